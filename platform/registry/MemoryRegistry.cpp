@@ -1,0 +1,125 @@
+#include "platform/registry/MemoryRegistry.h"
+
+#include "platform/registry/RegistryConstants.h"
+#include "platform/text/CaseFold.h"
+
+namespace reg {
+
+struct MemoryRegistry::Node {
+  std::string name;
+  // Keyed by the upper-case name, which is also the order Windows enumerates subkeys in.
+  std::map<std::string, std::shared_ptr<Node>> children;
+  // Values keep their creation order, as the registry enumerates them.
+  std::vector<std::pair<std::string, RegValue>> values;
+  bool deleted = false;
+
+  std::pair<std::string, RegValue>* findValue(const std::string& valueName) {
+    for (auto& v : values)
+      if (text::sameName(v.first, valueName)) return &v;
+    return nullptr;
+  }
+};
+
+namespace {
+
+void markDeleted(MemoryRegistry::Node& node) {
+  node.deleted = true;
+  for (auto& [_, child] : node.children) markDeleted(*child);
+}
+
+class MemoryKey : public BackendKey {
+ public:
+  MemoryKey(MemoryRegistry& owner, std::shared_ptr<MemoryRegistry::Node> node)
+      : owner_(owner), node_(std::move(node)) {}
+
+  std::vector<std::string> subkeyNames() const override {
+    std::vector<std::string> names;
+    if (node_->deleted) return names;
+    for (auto& [_, child] : node_->children) names.push_back(child->name);
+    return names;
+  }
+  std::vector<std::string> valueNames() const override {
+    std::vector<std::string> names;
+    if (node_->deleted) return names;
+    for (auto& v : node_->values) names.push_back(v.first);
+    return names;
+  }
+  std::optional<RegValue> readValue(const std::string& name) const override {
+    if (node_->deleted) return std::nullopt;
+    if (auto* v = node_->findValue(name)) return v->second;
+    return std::nullopt;
+  }
+  bool writeValue(const std::string& name, const RegValue& value) override {
+    if (node_->deleted || !owner_.allowChange()) return false;
+    if (auto* v = node_->findValue(name)) {
+      v->second = value;  // the stored name keeps its first spelling, as on Windows
+    } else {
+      node_->values.emplace_back(name, value);
+    }
+    return true;
+  }
+  bool deleteValue(const std::string& name) override {
+    if (node_->deleted) return false;
+    for (auto it = node_->values.begin(); it != node_->values.end(); ++it) {
+      if (text::sameName(it->first, name)) {
+        if (!owner_.allowChange()) return false;
+        node_->values.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool deleteSubKey(const std::string& name) override {
+    if (node_->deleted) return false;
+    auto it = node_->children.find(text::upperCase(name));
+    if (it == node_->children.end() || !owner_.allowChange()) return false;
+    markDeleted(*it->second);
+    node_->children.erase(it);
+    return true;
+  }
+
+ private:
+  MemoryRegistry& owner_;
+  std::shared_ptr<MemoryRegistry::Node> node_;
+};
+
+}  // namespace
+
+MemoryRegistry::MemoryRegistry() = default;
+MemoryRegistry::~MemoryRegistry() = default;
+
+std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::rootNode(std::uint32_t root,
+                                                               const std::string& path,
+                                                               std::vector<std::string>& parts) {
+  parts = splitPath(path);
+  if (root == HKEY_CLASSES_ROOT) {
+    parts.insert(parts.begin(), {"SOFTWARE", "Classes"});
+    root = HKEY_LOCAL_MACHINE;
+  }
+  if (root < HKEY_CLASSES_ROOT || root > HKEY_DYN_DATA || root == HKEY_PERFORMANCE_DATA)
+    return nullptr;
+  auto& node = roots_[root];  // a predefined root always exists
+  if (!node) node = std::make_shared<Node>();
+  return node;
+}
+
+std::unique_ptr<BackendKey> MemoryRegistry::openKey(std::uint32_t root, const std::string& path,
+                                                    bool create) {
+  std::vector<std::string> parts;
+  auto node = rootNode(root, path, parts);
+  if (!node) return nullptr;
+  for (const auto& part : parts) {
+    auto folded = text::upperCase(part);
+    auto it = node->children.find(folded);
+    if (it == node->children.end()) {
+      if (!create || !allowChange()) return nullptr;
+      auto child = std::make_shared<Node>();
+      child->name = part;
+      it = node->children.emplace(folded, std::move(child)).first;
+    }
+    node = it->second;
+  }
+  return std::make_unique<MemoryKey>(*this, node);
+}
+
+}  // namespace reg

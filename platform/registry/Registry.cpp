@@ -1,0 +1,164 @@
+#include "platform/registry/Registry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace reg {
+
+std::string stringFromValue(const RegValue& value) {
+  auto end = std::find(value.data.begin(), value.data.end(), 0);
+  return std::string(value.data.begin(), end);
+}
+
+RegValue stringValue(std::uint32_t type, const std::string& text) {
+  RegValue v;
+  v.type = type;
+  v.data.assign(text.begin(), text.end());
+  v.data.push_back(0);
+  return v;
+}
+
+RegValue dwordValue(std::uint32_t value) {
+  RegValue v;
+  v.type = REG_DWORD;
+  v.data.resize(4);
+  for (int i = 0; i < 4; ++i) v.data[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return v;
+}
+
+}  // namespace reg
+
+namespace {
+[[noreturn]] void invalidType(const std::string& name) {
+  throw ERegistryException("Invalid data type for '" + name + "'");
+}
+}  // namespace
+
+TRegistry::TRegistry(reg::RegistryBackend& backend) : backend_(backend) {}
+
+TRegistry::~TRegistry() = default;
+
+std::string TRegistry::resolve(const std::string& key) const {
+  if (!key.empty() && key.front() == '\\') return key.substr(1);
+  if (currentPath_.empty() || !key_) return key;
+  if (key.empty()) return currentPath_;
+  return currentPath_ + "\\" + key;
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  std::string path = resolve(key);
+  auto opened = backend_.openKey(RootKey, path, canCreate);
+  if (!opened) return false;
+  key_ = std::move(opened);
+  currentPath_ = path;
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& key) { return OpenKey(key, false); }
+
+void TRegistry::CloseKey() {
+  key_.reset();
+  currentPath_.clear();
+}
+
+bool TRegistry::KeyExists(const std::string& key) {
+  return backend_.openKey(RootKey, resolve(key), false) != nullptr;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() const {
+  return key_ ? key_->subkeyNames() : std::vector<std::string>{};
+}
+
+std::vector<std::string> TRegistry::GetValueNames() const {
+  return key_ ? key_->valueNames() : std::vector<std::string>{};
+}
+
+std::optional<reg::RegValue> TRegistry::ReadRawValue(const std::string& name) const {
+  return key_ ? key_->readValue(name) : std::nullopt;
+}
+
+bool TRegistry::ValueExists(const std::string& name) const {
+  return ReadRawValue(name).has_value();
+}
+
+TRegDataType TRegistry::GetDataType(const std::string& name) const {
+  auto v = ReadRawValue(name);
+  if (!v) return rdUnknown;
+  switch (v->type) {
+    case REG_SZ: return rdString;
+    case REG_EXPAND_SZ: return rdExpandString;
+    case REG_DWORD: return rdInteger;
+    case REG_BINARY: return rdBinary;
+    default: return rdUnknown;
+  }
+}
+
+int TRegistry::GetDataSize(const std::string& name) const {
+  auto v = ReadRawValue(name);
+  return v ? static_cast<int>(v->data.size()) : -1;
+}
+
+std::string TRegistry::ReadString(const std::string& name) const {
+  auto v = ReadRawValue(name);
+  if (!v) return {};
+  if (v->type != REG_SZ && v->type != REG_EXPAND_SZ) invalidType(name);
+  return reg::stringFromValue(*v);
+}
+
+int TRegistry::ReadInteger(const std::string& name) const {
+  auto v = ReadRawValue(name);
+  if (!v || v->type != REG_DWORD || v->data.size() != 4) invalidType(name);
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(v->data[i]) << (8 * i);
+  return static_cast<int>(n);
+}
+
+int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int size) const {
+  auto v = ReadRawValue(name);
+  if (!v) return 0;
+  if (v->type != REG_BINARY) invalidType(name);
+  int n = static_cast<int>(v->data.size());
+  if (size > 0 && n > 0) std::memcpy(buffer, v->data.data(), std::min(n, size));
+  return n;
+}
+
+void TRegistry::WriteRawValue(const std::string& name, const reg::RegValue& value) {
+  if (!key_ || !key_->writeValue(name, value))
+    throw ERegistryException("Failed to set data for '" + name + "'");
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  WriteRawValue(name, reg::stringValue(REG_SZ, value));
+}
+
+void TRegistry::WriteExpandString(const std::string& name, const std::string& value) {
+  WriteRawValue(name, reg::stringValue(REG_EXPAND_SZ, value));
+}
+
+void TRegistry::WriteInteger(const std::string& name, int value) {
+  WriteRawValue(name, reg::dwordValue(static_cast<std::uint32_t>(value)));
+}
+
+void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, int size) {
+  reg::RegValue v;
+  v.type = REG_BINARY;
+  if (size > 0) {
+    auto* p = static_cast<const std::uint8_t*>(buffer);
+    v.data.assign(p, p + size);
+  }
+  WriteRawValue(name, v);
+}
+
+bool TRegistry::DeleteKey(const std::string& key) {
+  std::string path = resolve(key);
+  auto parts = reg::splitPath(path);
+  if (parts.empty()) return false;
+  std::string leaf = parts.back();
+  parts.pop_back();
+  std::string parent;
+  for (const auto& p : parts) parent += (parent.empty() ? "" : "\\") + p;
+  auto parentKey = backend_.openKey(RootKey, parent, false);
+  return parentKey && parentKey->deleteSubKey(leaf);
+}
+
+bool TRegistry::DeleteValue(const std::string& name) { return key_ && key_->deleteValue(name); }

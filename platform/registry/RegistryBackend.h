@@ -1,0 +1,81 @@
+#pragma once
+// The narrow registry interface that every backend (live Windows registry, hive files, memory)
+// implements. Paths are taken from a root, components separated by '\'; a leading '\' and empty
+// components are ignored. Names compare without regard to case, as Windows compares them.
+//
+// Value data is carried as the 8-bit interface of the registry delivers it: for REG_SZ,
+// REG_EXPAND_SZ and REG_MULTI_SZ the bytes are program text (UTF-8 on Linux, the ANSI code page
+// on Windows) including their terminating zeros; every other type is raw bytes.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace reg {
+
+struct RegValue {
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+  bool operator==(const RegValue&) const = default;
+};
+
+// A registry operation failed in a way that must reach the caller (a refused write,
+// a hive file that could not be read or committed).
+class RegistryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class BackendKey {
+ public:
+  virtual ~BackendKey() = default;
+  // Subkey names in the registry's enumeration order (sorted as Windows sorts them).
+  virtual std::vector<std::string> subkeyNames() const = 0;
+  // Value names in the registry's enumeration order; the default value is the empty name.
+  virtual std::vector<std::string> valueNames() const = 0;
+  virtual std::optional<RegValue> readValue(const std::string& name) const = 0;
+  // False when the registry refused the write; may throw RegistryError for I/O failures.
+  virtual bool writeValue(const std::string& name, const RegValue& value) = 0;
+  // False when there was no such value or it could not be deleted.
+  virtual bool deleteValue(const std::string& name) = 0;
+  // Deletes the direct subkey `name` with its whole subtree. False when missing or refused.
+  virtual bool deleteSubKey(const std::string& name) = 0;
+};
+
+class RegistryBackend {
+ public:
+  virtual ~RegistryBackend() = default;
+  // Opens the key; with `create`, the key and every missing parent are created.
+  // Returns null when the key does not exist (and !create) or cannot be opened/created.
+  virtual std::unique_ptr<BackendKey> openKey(std::uint32_t root, const std::string& path,
+                                              bool create) = 0;
+  // Batches group several changes into one commit for backends that persist files.
+  virtual void beginBatch() {}
+  virtual void endBatch() {}
+};
+
+// The backend chosen at start-up; tests replace it.
+RegistryBackend& activeBackend();
+void setActiveBackend(std::shared_ptr<RegistryBackend> backend);
+std::shared_ptr<RegistryBackend> activeBackendShared();
+
+// Groups the changes made during its lifetime into one commit.
+class BatchScope {
+ public:
+  explicit BatchScope(RegistryBackend& backend = activeBackend());
+  ~BatchScope() noexcept(false);
+  BatchScope(const BatchScope&) = delete;
+  BatchScope& operator=(const BatchScope&) = delete;
+
+ private:
+  RegistryBackend& backend_;
+  int uncaught_;
+};
+
+// Splits a registry path into its components, dropping empty ones.
+std::vector<std::string> splitPath(const std::string& path);
+
+}  // namespace reg

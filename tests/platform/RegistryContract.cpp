@@ -1,0 +1,235 @@
+#include "tests/platform/RegistryContract.h"
+
+#include "platform/registry/Registry.h"
+
+using reg::RegValue;
+
+namespace {
+
+const std::string kUserArea = "\\Software\\ContractTest";
+const std::string kMachineArea = "\\SOFTWARE\\ContractTest";
+
+void clearArea(reg::RegistryBackend& b) {
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  r.DeleteKey(kUserArea);
+  r.RootKey = HKEY_LOCAL_MACHINE;
+  r.DeleteKey(kMachineArea);
+}
+
+RegValue raw(std::uint32_t type, std::vector<std::uint8_t> bytes) { return RegValue{type, bytes}; }
+
+}  // namespace
+
+void RegistryContract::SetUp() {
+  backend = GetParam().make();
+  ASSERT_TRUE(backend);
+  clearArea(*backend);
+}
+
+void RegistryContract::TearDown() {
+  if (backend) clearArea(*backend);
+}
+
+TEST_P(RegistryContract, PathsWithLeadingBackslashMatchWithoutRegardToCase) {
+  TRegistry w(*backend);
+  w.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(w.OpenKey(kMachineArea + "\\Microsoft\\Internet Explorer\\Extensions", true));
+  w.WriteString("Probe", "x");
+  w.CloseKey();
+  ASSERT_TRUE(w.OpenKey(kMachineArea + "\\" NA_A_UML_UP "rger\\" NA_E_ACUTE_UP "t" NA_E_ACUTE_UP, true));
+  w.CloseKey();
+
+  TRegistry r(*backend);
+  r.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(r.OpenKeyReadOnly("\\SOFTWARE\\CONTRACTTEST\\MICROSOFT\\INTERNET EXPLORER\\EXTENSIONS"));
+  EXPECT_EQ(r.ReadString("probe"), "x");
+  r.CloseKey();
+  EXPECT_TRUE(r.OpenKeyReadOnly("\\software\\contracttest\\microsoft\\internet explorer\\extensions"));
+  r.CloseKey();
+  EXPECT_TRUE(r.OpenKeyReadOnly(kMachineArea + "\\" NA_A_UML_LO "RGER\\" NA_E_ACUTE_LO "T" NA_E_ACUTE_LO));
+  r.CloseKey();
+  // Relative paths are taken from the open key.
+  ASSERT_TRUE(r.OpenKeyReadOnly(kMachineArea));
+  EXPECT_TRUE(r.OpenKeyReadOnly("microsoft\\INTERNET explorer"));
+  EXPECT_TRUE(r.ValueExists("") == false);
+}
+
+TEST_P(RegistryContract, CreateMakesEveryMissingParentAndOpenWithoutCreateCreatesNothing) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  EXPECT_FALSE(r.OpenKey(kUserArea + "\\A\\B\\C", false));
+  EXPECT_FALSE(r.KeyExists(kUserArea + "\\A"));
+  EXPECT_FALSE(r.KeyExists(kUserArea));
+
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\A\\B\\C", true));
+  r.CloseKey();
+  EXPECT_TRUE(r.KeyExists(kUserArea + "\\A"));
+  EXPECT_TRUE(r.KeyExists(kUserArea + "\\A\\B"));
+  ASSERT_TRUE(r.OpenKeyReadOnly(kUserArea + "\\A\\B\\C"));
+  EXPECT_TRUE(r.GetKeyNames().empty());
+  EXPECT_TRUE(r.GetValueNames().empty());
+  // A fresh key has no default value.
+  EXPECT_FALSE(r.ValueExists(""));
+  EXPECT_EQ(r.GetDataSize(""), -1);
+}
+
+TEST_P(RegistryContract, SubkeysEnumerateSortedAndValuesInCreationOrder) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  for (const char* name : {"zeta", "Beta", "alpha", "{B}", "{a}", "Gamma2", "gamma10"}) {
+    ASSERT_TRUE(r.OpenKey(kUserArea + "\\Order\\" + name, true));
+    r.CloseKey();
+  }
+  ASSERT_TRUE(r.OpenKeyReadOnly(kUserArea + "\\Order"));
+  std::vector<std::string> expected = {"alpha", "Beta", "gamma10", "Gamma2", "zeta", "{a}", "{B}"};
+  EXPECT_EQ(r.GetKeyNames(), expected);
+
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Values", true));
+  for (const char* name : {"zz", "AA", "mm", ""}) r.WriteString(name, name);
+  std::vector<std::string> values = {"zz", "AA", "mm", ""};
+  EXPECT_EQ(r.GetValueNames(), values);
+}
+
+TEST_P(RegistryContract, EveryValueKindRoundTripsByteForByte) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Kinds", true));
+
+  struct Case {
+    std::string name;
+    RegValue value;
+  };
+  std::vector<Case> cases = {
+      {"sz", reg::stringValue(REG_SZ, "C:\\Program Files\\x.dll")},
+      {"sz empty", reg::stringValue(REG_SZ, "")},
+      {"sz non-ascii", reg::stringValue(REG_SZ, "Gr" NA_U_UML_LO "n " NA_E_ACUTE_UP)},
+      {"expand", reg::stringValue(REG_EXPAND_SZ, "%SystemRoot%\\system32\\a.dll")},
+      {"dword", reg::dwordValue(0xDEADBEEF)},
+      {"binary", raw(REG_BINARY, {0, 1, 2, 0xFF, 0x80, 0})},
+      {"binary empty", raw(REG_BINARY, {})},
+      {"multi", raw(REG_MULTI_SZ, {'a', 0, 'b', 'c', 0, 0})},
+      {"qword", raw(REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8})},
+      {"none", raw(REG_NONE, {9, 8, 7})},
+      {"none empty", raw(REG_NONE, {})},
+      {"unknown type", raw(0x1234, {0xAA, 0xBB})},
+      {"", reg::stringValue(REG_SZ, "the default value")},
+  };
+  for (const auto& c : cases) r.WriteRawValue(c.name, c.value);
+  r.CloseKey();
+
+  TRegistry again(*backend);
+  again.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(again.OpenKeyReadOnly(kUserArea + "\\Kinds"));
+  for (const auto& c : cases) {
+    auto got = again.ReadRawValue(c.name);
+    ASSERT_TRUE(got.has_value()) << "value '" << c.name << "'";
+    EXPECT_EQ(got->type, c.value.type) << "value '" << c.name << "'";
+    EXPECT_EQ(got->data, c.value.data) << "value '" << c.name << "'";
+  }
+  EXPECT_EQ(again.ReadString(""), "the default value");
+  EXPECT_EQ(again.ReadInteger("dword"), static_cast<int>(0xDEADBEEF));
+  EXPECT_EQ(again.GetDataType("expand"), rdExpandString);
+  EXPECT_EQ(again.GetDataType("binary empty"), rdBinary);
+  EXPECT_EQ(again.GetDataSize("binary empty"), 0);
+  EXPECT_EQ(again.GetDataType("qword"), rdUnknown);
+  unsigned char buf[16] = {};
+  EXPECT_EQ(again.ReadBinaryData("binary", buf, sizeof buf), 6);
+  EXPECT_EQ(buf[3], 0xFF);
+}
+
+TEST_P(RegistryContract, TypedReadOfAnotherTypeRaises) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Types", true));
+  r.WriteString("text", "12");
+  r.WriteInteger("number", 12);
+  r.WriteBinaryData("bytes", "ab", 2);
+  EXPECT_THROW(r.ReadInteger("text"), ERegistryException);
+  EXPECT_THROW(r.ReadInteger("missing"), ERegistryException);
+  EXPECT_THROW(r.ReadString("number"), ERegistryException);
+  EXPECT_THROW(r.ReadString("bytes"), ERegistryException);
+  char buf[4];
+  EXPECT_THROW(r.ReadBinaryData("text", buf, 4), ERegistryException);
+  EXPECT_EQ(r.ReadString("missing"), "");
+}
+
+TEST_P(RegistryContract, WritingANameThatDiffersOnlyInCaseOverwrites) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Overwrite", true));
+  r.WriteString("Language", "first");
+  r.WriteString("LANGUAGE", "second");
+  r.WriteString(NA_A_UML_UP "bc", "third");
+  r.WriteString(NA_A_UML_LO "BC", "fourth");
+  EXPECT_EQ(r.GetValueNames().size(), 2u);
+  EXPECT_EQ(r.ReadString("language"), "second");
+  EXPECT_EQ(r.ReadString(NA_A_UML_UP "BC"), "fourth");
+  // Creating a key that exists under another spelling opens the existing one.
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\OVERWRITE", true));
+  EXPECT_EQ(r.ReadString("Language"), "second");
+  r.CloseKey();
+  ASSERT_TRUE(r.OpenKeyReadOnly(kUserArea));
+  EXPECT_EQ(r.GetKeyNames(), std::vector<std::string>{"Overwrite"});
+}
+
+TEST_P(RegistryContract, DeletingAKeyRemovesItsWholeSubtree) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Tree\\Keep", true));
+  r.WriteString("v", "kept");
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Tree\\Gone\\Deep\\Deeper", true));
+  r.WriteString("v", "x");
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Tree\\Gone", true));
+  r.WriteInteger("n", 1);
+  r.CloseKey();
+
+  EXPECT_TRUE(r.DeleteKey(kUserArea + "\\TREE\\gone"));
+  EXPECT_FALSE(r.KeyExists(kUserArea + "\\Tree\\Gone"));
+  EXPECT_FALSE(r.KeyExists(kUserArea + "\\Tree\\Gone\\Deep"));
+  EXPECT_FALSE(r.DeleteKey(kUserArea + "\\Tree\\Gone"));
+  ASSERT_TRUE(r.OpenKeyReadOnly(kUserArea + "\\Tree"));
+  EXPECT_EQ(r.GetKeyNames(), std::vector<std::string>{"Keep"});
+  // Relative delete from the open key.
+  EXPECT_TRUE(r.DeleteKey("Keep"));
+  EXPECT_TRUE(r.GetKeyNames().empty());
+}
+
+TEST_P(RegistryContract, DeletingAValueLeavesTheOthers) {
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey(kUserArea + "\\Vals", true));
+  r.WriteString("", "default");
+  r.WriteString("a", "1");
+  r.WriteString("b", "2");
+  EXPECT_TRUE(r.DeleteValue("A"));
+  EXPECT_FALSE(r.DeleteValue("a"));
+  EXPECT_EQ(r.GetValueNames(), (std::vector<std::string>{"", "b"}));
+  EXPECT_TRUE(r.DeleteValue(""));
+  EXPECT_EQ(r.GetValueNames(), std::vector<std::string>{"b"});
+  EXPECT_EQ(r.ReadString("b"), "2");
+}
+
+TEST_P(RegistryContract, NamesWithSpecialCharactersAndNonAsciiLetters) {
+  const std::vector<std::string> names = {
+      "a=b", "=start", "back`tick", "Tom & Jerry", "  spaced  name ",
+      NA_A_UML_UP "nderung " NA_E_ACUTE_LO "t" NA_E_ACUTE_LO, "{4C1D6A3E-1E55-4B8C-9F0A-000000000001}"};
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
+  for (const auto& n : names) {
+    ASSERT_TRUE(r.OpenKey(kUserArea + "\\Special\\" + n, true)) << n;
+    r.WriteString(n, "value of " + n);
+    r.CloseKey();
+  }
+  ASSERT_TRUE(r.OpenKeyReadOnly(kUserArea + "\\Special"));
+  auto keys = r.GetKeyNames();
+  EXPECT_EQ(keys.size(), names.size());
+  for (const auto& n : names) {
+    EXPECT_NE(std::find(keys.begin(), keys.end(), n), keys.end()) << n;
+    TRegistry k(*backend);
+    k.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(k.OpenKeyReadOnly(kUserArea + "\\Special\\" + n)) << n;
+    EXPECT_EQ(k.GetValueNames(), std::vector<std::string>{n});
+    EXPECT_EQ(k.ReadString(n), "value of " + n);
+  }
+}
