@@ -1,0 +1,54 @@
+#pragma once
+// Unit globals: the program-wide record of paths and settings and the language tables.
+
+#include <string>
+#include <vector>
+
+using TStringList = std::vector<std::string>;
+
+struct TGlobalVars {
+  std::string AppData;
+  std::string ProgramFiles;
+  std::string CommonProgramFiles;
+  std::string WinDir;
+  std::string Temp;
+  std::string SystemDir;
+  std::string AllUsersProfile;
+  std::string UserProfile;
+  std::string Startup;
+  std::string CommonStartup;
+  std::string StartMenu;
+  std::string CommonStartMenu;
+  std::string Programs;
+  std::string CommonPrograms;
+  bool Portable = false;
+  std::string DataFolder;
+  std::string BackupsFolder;
+  int BackupsMax = 0;
+  int BackupsDelete = 0;
+  std::string OSName;
+  int OSMajorVersion = 0;
+  std::string FixedDrives;
+  TStringList* SearchPaths = nullptr;
+  std::string LanguageFile;
+  TStringList* LanguageStrings = nullptr;
+  TStringList* DefaultLanguageStrings = nullptr;
+  std::string SkinFile;
+  TStringList* AuxList = nullptr;
+};
+
+extern TGlobalVars GlobalVars;
+
+// Start-up and teardown of the record; InitGlobalVars raises std::runtime_error for a start-up
+// error (a language file that cannot be opened, the drive-list error).
+void InitGlobalVars();
+void FreeGlobalVars();
+
+void LoadLanguages();
+void ReadBackupSettings();
+std::string DefaultDataPath();
+std::string GetFixedDrives();
+bool IsModuleAvailable(const std::string& moduleName);
+
+// The text of a language ID with "%s2" and "%s" filled in and every "&" doubled.
+std::string LangText(const std::string& id, const std::string& s1 = "", const std::string& s2 = "");
