@@ -1,0 +1,397 @@
+// Unit globals: fills the program-wide record at start-up, loads the language tables and answers
+// language lookups.
+#include "core/globals.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "core/functions.h"
+#include "core/languagelines.h"
+#include "platform/files/InstallationFiles.h"
+#include "platform/ini/IniFile.h"
+#include "platform/registry/Registry.h"
+#include "platform/sysinfo/SystemInfo.h"
+#include "platform/text/CaseFold.h"
+
+TGlobalVars GlobalVars;
+
+namespace {
+
+const char* const kSuiteKey = "\\SOFTWARE\\Harwenn\\Tollery";
+const char* const kSettingsKey = "\\Software\\Harwenn\\Tollery\\Settings";
+const char* const kModulesKey = "\\Software\\Harwenn\\Tollery\\Settings\\AvailableModules";
+const char* const kShellFoldersKey =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// A relative path written with '\' in the host's form.
+std::string hostRelative(std::string path) {
+  const char d = sysinfo::hostDelimiter();
+  for (char& c : path)
+    if (c == '\\') c = d;
+  return path;
+}
+
+std::string programFile(const std::string& relative) {
+  return sysinfo::active().programFolder() + hostRelative(relative);
+}
+
+bool isBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && isBlank(s[b])) ++b;
+  while (e > b && isBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// Replaces every non-overlapping occurrence, left to right, without rescanning inserted text.
+std::string replaceAll(const std::string& s, const std::string& from, const std::string& to) {
+  if (from.empty()) return s;
+  std::string out;
+  size_t pos = 0;
+  for (;;) {
+    size_t hit = s.find(from, pos);
+    if (hit == std::string::npos) break;
+    out.append(s, pos, hit - pos);
+    out += to;
+    pos = hit + from.size();
+  }
+  out.append(s, pos, std::string::npos);
+  return out;
+}
+
+// Splits text into lines at CR LF, a lone LF or a lone CR; a final line end adds no line.
+TStringList splitLines(const std::string& text) {
+  TStringList lines;
+  std::string current;
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(current);
+      current.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      current.push_back(c);
+    }
+    ++i;
+  }
+  if (!current.empty()) lines.push_back(current);
+  return lines;
+}
+
+std::string joinLines(const TStringList& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+TStringList loadLanguageFile(const std::string& path) {
+  std::ifstream in;
+  if (files::hostFileExists(path)) in.open(path, std::ios::binary);
+  if (!in.is_open()) throw std::runtime_error("Cannot open the language file \"" + path + "\".");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("Cannot read the language file \"" + path + "\".");
+  return splitLines(text);
+}
+
+// The text after the first "=" of the first line whose name equals `id`, or empty.
+std::string lookUp(const TStringList* table, const std::string& id) {
+  if (!table) return {};
+  for (const auto& line : *table) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (text::sameName(std::string_view(line).substr(0, eq), id)) return line.substr(eq + 1);
+  }
+  return {};
+}
+
+std::string envOrEmpty(const char* name) {
+  return sysinfo::active().environment(name).value_or(std::string());
+}
+
+std::string osNameFor(const sysinfo::OsVersion& v) {
+  switch (v.major) {
+    case 3:
+      return "nt3.51";
+    case 4:
+      if (v.minor == 0) return v.platformId == 1 ? "95" : "nt4.0";
+      if (v.minor == 10) return "98";
+      if (v.minor == 90) return "me";
+      return "";
+    case 5:
+      if (v.minor == 0) return "2000";
+      if (v.minor == 1) return "xp";
+      return "";
+    case 6:
+      return "vista";
+    default:
+      return "";
+  }
+}
+
+// Reads three Shell Folders values of one root, each with a trailing delimiter added.
+void readShellFolders(RegRoot root, const char* const names[3], std::string* const fields[3]) {
+  TRegistry reg;
+  reg.RootKey = root;
+  if (!reg.OpenKeyReadOnly(kShellFoldersKey)) return;
+  for (int i = 0; i < 3; ++i) {
+    std::string value;
+    try {
+      value = reg.ReadString(names[i]);
+    } catch (const reg::RegistryError&) {
+      value.clear();  // a value of another type counts as missing
+    }
+    *fields[i] = WithTrailingDelimiter(value);
+  }
+  reg.CloseKey();
+}
+
+// A number setting; a value stored with another type reads as `fallback`.
+int readNumber(TRegistry& reg, const char* name, int fallback) {
+  try {
+    return reg.ReadInteger(name);
+  } catch (const reg::RegistryError&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+std::string NormaliseLanguageLine(const std::string& line) {
+  size_t eq = line.find('=');
+  if (eq == std::string::npos) return trimmed(line);
+  return trimmed(line.substr(0, eq)) + trimmed(line.substr(eq));
+}
+
+void LoadLanguages() {
+  std::string languageFile;
+  {
+    TRegistry reg;
+    reg.RootKey = HKEY_CURRENT_USER;
+    if (reg.OpenKey(kSuiteKey, true)) {
+      std::string chosen;
+      try {
+        chosen = reg.ReadString("Language");
+      } catch (const reg::RegistryError&) {
+        chosen.clear();
+      }
+      if (!chosen.empty() && files::hostFileExists(programFile("languages\\") + chosen)) {
+        languageFile = chosen;
+      } else {
+        languageFile = "english.lng";
+        reg.WriteString("Language", languageFile);
+      }
+      const std::string defaultSkin = programFile("skins\\Default\\skin.ini");
+      if (!reg.ValueExists("Skin")) reg.WriteString("Skin", defaultSkin);
+      std::string skin;
+      try {
+        skin = reg.ReadString("Skin");
+      } catch (const reg::RegistryError&) {
+        skin.clear();
+      }
+      if (skin.empty() || !files::hostFileExists(skin)) reg.WriteString("Skin", defaultSkin);
+      try {
+        GlobalVars.SkinFile = reg.ReadString("Skin");
+      } catch (const reg::RegistryError&) {
+        GlobalVars.SkinFile = defaultSkin;
+      }
+      reg.CloseKey();
+    }
+  }
+  GlobalVars.LanguageFile = languageFile;
+
+  TStringList english = loadLanguageFile(programFile("languages\\english.lng"));
+  for (auto& line : english) line = NormaliseLanguageLine(line);
+  TStringList chosen = loadLanguageFile(programFile("languages\\") + languageFile);
+  for (auto& line : chosen) line = NormaliseLanguageLine(line);
+  if (!GlobalVars.DefaultLanguageStrings) GlobalVars.DefaultLanguageStrings = new TStringList;
+  if (!GlobalVars.LanguageStrings) GlobalVars.LanguageStrings = new TStringList;
+  *GlobalVars.DefaultLanguageStrings = std::move(english);
+  *GlobalVars.LanguageStrings = std::move(chosen);
+}
+
+std::string LangText(const std::string& id, const std::string& s1, const std::string& s2) {
+  std::string result = lookUp(GlobalVars.LanguageStrings, id);
+  if (result.empty()) result = lookUp(GlobalVars.DefaultLanguageStrings, id);
+  result = replaceAll(result, "%s2", s2);
+  result = replaceAll(result, "%s", s1);
+  result = replaceAll(result, "&", "&&");
+  size_t b = 0;
+  while (b < result.size() && isBlank(result[b])) ++b;
+  return result.substr(b);
+}
+
+std::string DefaultDataPath() {
+  std::string folder = sysinfo::active().programFolder();
+  const char d = sysinfo::hostDelimiter();
+  while (!folder.empty() && (folder.back() == d || folder.back() == '\\')) folder.pop_back();
+  // The containing folder keeps its delimiter (or the drive's colon), as "C:\\" or "/".
+  size_t cut = folder.find_last_of(d == '\\' ? "\\:" : "/");
+  std::string parent = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+  return WithTrailingDelimiter(parent) + hostRelative("data\\common\\Administrator\\");
+}
+
+std::string GetFixedDrives() {
+  constexpr unsigned kSize = 129;
+  char buffer[kSize + 1] = {};
+  unsigned n = sysinfo::active().logicalDriveStrings(buffer, kSize);
+  if (n == 0) return {};
+  if (n > kSize)
+    throw std::runtime_error("Not enough storage is available to process this command.");
+  std::string result;
+  const char* p = buffer;
+  const char* end = buffer + n;
+  while (p < end && *p) {
+    std::string root(p);
+    if (sysinfo::active().driveType(root) == sysinfo::DriveFixed) result += ";" + root + ":";
+    p += root.size() + 1;
+  }
+  return text::upperCase(result);
+}
+
+void ReadBackupSettings() {
+  const std::string backups = hostRelative("Harwenn\\Tollery\\Backups\\");
+  const std::string data = hostRelative("Harwenn\\");
+  GlobalVars.BackupsFolder = GlobalVars.AppData + backups;
+  GlobalVars.DataFolder = GlobalVars.AppData + data;
+  GlobalVars.Portable = false;
+
+  const std::string ini = programFile("settings.ini");
+  if (files::hostFileExists(ini)) {
+    TIniFile settings(ini);
+    if (settings.ReadBool("Portable", "Type", false)) {
+      GlobalVars.Portable = true;
+      std::string dataPath = settings.ReadString("Portable", "DataPath", DefaultDataPath());
+      // An empty entry would put the backups at the root of the drive; it means the default.
+      if (dataPath.empty()) dataPath = DefaultDataPath();
+      GlobalVars.BackupsFolder = WithTrailingDelimiter(dataPath) + backups;
+      GlobalVars.DataFolder = WithTrailingDelimiter(dataPath) + data;
+    }
+  }
+
+  TRegistry reg;
+  reg.RootKey = HKEY_CURRENT_USER;
+  if (reg.OpenKey(kSettingsKey, true)) {
+    if (!reg.ValueExists("BackupsMax")) reg.WriteInteger("BackupsMax", 60);
+    if (!reg.ValueExists("BackupsDelete")) reg.WriteInteger("BackupsDelete", 1);
+    GlobalVars.BackupsMax = readNumber(reg, "BackupsMax", 60);
+    GlobalVars.BackupsDelete = readNumber(reg, "BackupsDelete", 1);
+    reg.CloseKey();
+  }
+}
+
+bool IsModuleAvailable(const std::string& moduleName) {
+  TRegistry reg;
+  reg.RootKey = HKEY_CURRENT_USER;
+  if (!reg.OpenKeyReadOnly(kModulesKey)) return true;
+  bool available = true;
+  if (reg.ValueExists(moduleName)) {
+    // A switch stored as another type than a number leaves the module available.
+    try {
+      available = reg.ReadInteger(moduleName) != 0;
+    } catch (const reg::RegistryError&) {
+      available = true;
+    }
+  }
+  reg.CloseKey();
+  return available;
+}
+
+void InitGlobalVars() {
+  FreeGlobalVars();
+  GlobalVars.LanguageStrings = new TStringList;
+  GlobalVars.DefaultLanguageStrings = new TStringList;
+
+  sysinfo::SystemInfo& sys = sysinfo::active();
+  if (auto v = sys.version()) {
+    GlobalVars.OSMajorVersion = static_cast<int>(v->major);
+    GlobalVars.OSName = osNameFor(*v);
+  }
+
+  GlobalVars.AppData = envOrEmpty("APPDATA");
+  GlobalVars.ProgramFiles = envOrEmpty("ProgramFiles");
+  GlobalVars.CommonProgramFiles = envOrEmpty("CommonProgramFiles");
+  GlobalVars.WinDir = envOrEmpty("windir");
+  GlobalVars.Temp = envOrEmpty("TEMP");
+  GlobalVars.AllUsersProfile = envOrEmpty("ALLUSERSPROFILE");
+  GlobalVars.UserProfile = envOrEmpty("USERPROFILE");
+
+  {
+    char buffer[262] = {};
+    unsigned n = sys.systemDirectory(buffer, 261);
+    if (n > 0 && n < 261) GlobalVars.SystemDir.assign(buffer, n);
+  }
+
+  if (GlobalVars.OSName == "98" || GlobalVars.OSName == "me") {
+    const std::string drive = GlobalVars.WinDir.substr(0, 1);
+    if (GlobalVars.ProgramFiles.empty()) GlobalVars.ProgramFiles = drive + ":\\program files";
+    if (GlobalVars.CommonProgramFiles.empty())
+      GlobalVars.CommonProgramFiles = drive + ":\\program files\\Common Files";
+    if (GlobalVars.AllUsersProfile.empty())
+      GlobalVars.AllUsersProfile = WithTrailingDelimiter(GlobalVars.WinDir) + "All Users";
+    if (GlobalVars.UserProfile.empty())
+      GlobalVars.UserProfile = WithTrailingDelimiter(GlobalVars.WinDir);
+    if (GlobalVars.AppData.empty())
+      GlobalVars.AppData = WithTrailingDelimiter(GlobalVars.WinDir) + "Application Data";
+  }
+
+  for (std::string* field :
+       {&GlobalVars.AppData, &GlobalVars.ProgramFiles, &GlobalVars.CommonProgramFiles,
+        &GlobalVars.WinDir, &GlobalVars.Temp, &GlobalVars.SystemDir, &GlobalVars.AllUsersProfile,
+        &GlobalVars.UserProfile})
+    *field = WithTrailingDelimiter(ExpandLongPath(*field));
+
+  {
+    const char* const names[3] = {"Startup", "Start Menu", "Programs"};
+    std::string* const fields[3] = {&GlobalVars.Startup, &GlobalVars.StartMenu,
+                                    &GlobalVars.Programs};
+    readShellFolders(HKEY_CURRENT_USER, names, fields);
+  }
+  {
+    const char* const names[3] = {"Common Startup", "Common Start Menu", "Common Programs"};
+    std::string* const fields[3] = {&GlobalVars.CommonStartup, &GlobalVars.CommonStartMenu,
+                                    &GlobalVars.CommonPrograms};
+    readShellFolders(HKEY_LOCAL_MACHINE, names, fields);
+  }
+  auto fill = [](std::string& field, const std::string& base, const char* rest) {
+    if (field.empty()) field = base + rest;
+  };
+  fill(GlobalVars.Startup, GlobalVars.UserProfile, "Start Menu\\Programs\\Startup\\");
+  fill(GlobalVars.StartMenu, GlobalVars.UserProfile, "Start Menu\\");
+  fill(GlobalVars.Programs, GlobalVars.UserProfile, "Start Menu\\Programs\\");
+  fill(GlobalVars.CommonStartup, GlobalVars.AllUsersProfile, "Start Menu\\Programs\\Startup\\");
+  fill(GlobalVars.CommonStartMenu, GlobalVars.AllUsersProfile, "Start Menu\\");
+  fill(GlobalVars.CommonPrograms, GlobalVars.AllUsersProfile, "Start Menu\\Programs\\");
+
+  GlobalVars.SearchPaths = new TStringList;
+  {
+    TStringList pathLines = splitLines(envOrEmpty("Path"));
+    std::string joined = replaceAll(joinLines(pathLines), ";", "\r\n");
+    *GlobalVars.SearchPaths = splitLines(joined);
+    GlobalVars.SearchPaths->push_back(GlobalVars.WinDir);
+    GlobalVars.SearchPaths->push_back(GlobalVars.SystemDir);
+    GlobalVars.SearchPaths->push_back(GlobalVars.ProgramFiles + "Internet Explorer");
+  }
+
+  GlobalVars.FixedDrives = GetFixedDrives();
+  LoadLanguages();
+  ReadBackupSettings();
+  GlobalVars.AuxList = new TStringList;
+}
+
+void FreeGlobalVars() {
+  delete GlobalVars.SearchPaths;
+  delete GlobalVars.LanguageStrings;
+  delete GlobalVars.DefaultLanguageStrings;
+  delete GlobalVars.AuxList;
+  GlobalVars = TGlobalVars{};
+}
