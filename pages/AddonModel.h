@@ -1,0 +1,62 @@
+#pragma once
+// The rows of an add-on page's list: a flat model over AddonNode records, and the delegate that
+// has the page draw each cell.
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <vector>
+
+#include "core/functions.h"
+#include "pages/AddonNode.h"
+
+class TAddonModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  // Text of a cell for keyboard search and accessibility; the delegate draws the cells itself.
+  using CellTextFn = std::function<QString(const AddonNode&, int column)>;
+
+  explicit TAddonModel(QObject* parent = nullptr);
+
+  void setHeaders(const QStringList& titles);
+  void setHeaderTitle(int column, const QString& title);
+  void setCellText(CellTextFn fn) { cellText_ = std::move(fn); }
+
+  int appendNode(AddonNode node);
+  void removeNode(int row);
+  // Tells the view that the row's record changed.
+  void nodeChanged(int row);
+  AddonNode& node(int row) { return rows_.at(static_cast<std::size_t>(row)); }
+  const AddonNode& node(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+  int count() const { return static_cast<int>(rows_.size()); }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::vector<AddonNode> rows_;
+  QStringList headers_;
+  CellTextFn cellText_;
+};
+
+// Paints the selection from the list's colour set, then hands the cell to `draw`.
+class TAddonDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using DrawFn = std::function<void(QPainter&, const AddonNode&, int column, const QRect& cell)>;
+  TAddonDelegate(const TAddonModel& model, DrawFn draw, const TVTColors& colors,
+                 QObject* parent = nullptr);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  static constexpr int RowHeight = 18;
+
+ private:
+  const TAddonModel& model_;
+  DrawFn draw_;
+  const TVTColors& colors_;
+};
