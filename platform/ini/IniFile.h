@@ -1,0 +1,55 @@
+#pragma once
+// TIniFile: an INI file with the behaviour of the Windows profile calls. Section and key names
+// compare without regard to case; a read of a missing entry gives the default; every write goes
+// to the file at once and keeps the rest of the file (other sections, keys, comments) as it was.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Raised when a write cannot be stored in the file.
+class EIniFileException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TIniFile {
+ public:
+  // Reads the file if it exists. A file that exists but cannot be read gives defaults to every
+  // read, and every write to it raises rather than replace what could not be read.
+  explicit TIniFile(std::string fileName);
+  ~TIniFile();
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+
+  // The value without surrounding blanks and without one pair of enclosing quotes.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const;
+  // Decimal, or hexadecimal with "$" or "0x"; anything else gives the default.
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  // Non-zero integer is true.
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(const std::string& section) const;
+
+  // Writes raise EIniFileException when the file cannot be written; the file is then unchanged.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+  void DeleteKey(const std::string& section, const std::string& key);
+  void EraseSection(const std::string& section);
+
+  // Writes the whole file again.
+  void UpdateFile();
+
+ private:
+  struct Data;
+  std::string fileName_;
+  std::unique_ptr<Data> data_;
+};
