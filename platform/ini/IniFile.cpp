@@ -1,7 +1,9 @@
 #include "platform/ini/IniFile.h"
 
-// Bytes are kept as they are: the file is in the program's 8-bit text.
+// Bytes are kept as they are: the file is in the program's 8-bit text. The header's templates
+// are instantiated here (Debian's header keeps them behind SI_IMPLEMENTATION).
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <cerrno>
@@ -167,6 +169,10 @@ void TIniFile::UpdateFile() {
   std::string text;
   if (data_->ini.Save(text, data_->signature) < 0) {
     throw EIniFileException("Unable to write to \"" + fileName_ + "\"");
+  }
+  // SimpleIni puts two blank lines between sections; one is what the file had.
+  for (auto pos = text.find("\n\n\n"); pos != std::string::npos; pos = text.find("\n\n\n", pos)) {
+    text.erase(pos, 1);
   }
   if (data_->crlf) {
     std::string converted;
