@@ -3,7 +3,18 @@
 // HKEY_CURRENT_USER, and HKEY_CLASSES_ROOT as Windows merges it (the user's classes over
 // HKEY_LOCAL_MACHINE\SOFTWARE\Classes). Every change is committed to its hive file atomically
 // (temporary file beside it, flush, rename) at the end of the change or of the open batch.
+//
+// Where keys live:
+// - HKEY_LOCAL_MACHINE: only "SOFTWARE" and below, the SOFTWARE hive's root.
+// - HKEY_CURRENT_USER: the NTUSER.DAT root; "Software\Classes" and below is the user's classes
+//   hive when one is given, as Windows links it.
+// - HKEY_CLASSES_ROOT: a key exists when it exists in either classes tree; subkeys are the union
+//   of both, values too, the user's value winning over the machine's of the same name.
+//   Values are written to the user's key when it exists, else to the machine's. A new key is
+//   made in the machine's classes when its parent exists there, else in the user's. Deleting a
+//   value or a key removes it from both, so that it is gone from the merged view.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,10 +36,18 @@ class HiveRegistry : public RegistryBackend {
 
   std::unique_ptr<BackendKey> openKey(std::uint32_t root, const std::string& path,
                                       bool create) override;
+  // Changes made between the outermost beginBatch and its endBatch are committed once, at the
+  // end. A failed commit raises RegistryError naming the file; the file on disk is unchanged.
   void beginBatch() override;
   void endBatch() override;
 
-  // Writes an empty, valid hive file (a root key only). Raises RegistryError on failure.
+  // Test seam: called for each commit with the written temporary file and the hive file it is
+  // about to replace; returning false makes that commit fail as a full disk would.
+  using CommitHook = std::function<bool(const std::string& tempPath, const std::string& hivePath)>;
+  void setCommitHook(CommitHook hook);
+
+  // Writes an empty, valid hive file (a root key only), replacing the file atomically.
+  // Raises RegistryError on failure.
   static void createEmptyHive(const std::string& path);
 
   class Impl;

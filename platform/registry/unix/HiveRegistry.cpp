@@ -1,0 +1,267 @@
+#include "platform/registry/HiveRegistry.h"
+
+#include <map>
+#include <optional>
+
+#include "platform/registry/RegistryConstants.h"
+#include "platform/registry/unix/HiveFile.h"
+#include "platform/text/CaseFold.h"
+
+namespace reg {
+
+using hive::HiveFile;
+using hive::Node;
+
+class HiveRegistry::Impl {
+ public:
+  explicit Impl(const HiveFiles& files)
+      : software(std::make_unique<HiveFile>(files.software)),
+        ntuser(std::make_unique<HiveFile>(files.ntuser)),
+        usrclass(files.usrclass.empty() ? nullptr : std::make_unique<HiveFile>(files.usrclass)) {}
+
+  std::unique_ptr<HiveFile> software;
+  std::unique_ptr<HiveFile> ntuser;
+  std::unique_ptr<HiveFile> usrclass;
+  int batch = 0;
+  CommitHook hook;
+
+  // Commits every changed hive; the first failure is raised after all were tried.
+  void commitAll() {
+    std::optional<RegistryError> first;
+    for (HiveFile* f : {software.get(), ntuser.get(), usrclass.get()}) {
+      if (!f) continue;
+      try {
+        f->commit(hook);
+      } catch (const RegistryError& e) {
+        if (!first) first = e;
+      }
+    }
+    if (first) throw *first;
+  }
+
+  // Called after every change: commits now unless a batch is open.
+  void changed() {
+    if (batch == 0) commitAll();
+  }
+};
+
+namespace {
+
+using Impl = HiveRegistry::Impl;
+
+class HiveKey : public BackendKey {
+ public:
+  HiveKey(Impl& impl, std::shared_ptr<Node> node) : impl_(impl), node_(std::move(node)) {}
+
+  std::vector<std::string> subkeyNames() const override { return file().childNames(*node_); }
+  std::vector<std::string> valueNames() const override { return file().valueNames(*node_); }
+  std::optional<RegValue> readValue(const std::string& name) const override {
+    return file().readValue(*node_, name);
+  }
+  bool writeValue(const std::string& name, const RegValue& value) override {
+    const bool ok = file().writeValue(*node_, name, value);
+    if (ok) impl_.changed();
+    return ok;
+  }
+  bool deleteValue(const std::string& name) override {
+    const bool ok = file().deleteValue(*node_, name);
+    if (ok) impl_.changed();
+    return ok;
+  }
+  bool deleteSubKey(const std::string& name) override {
+    const bool ok = file().deleteChild(*node_, name);
+    if (ok) impl_.changed();
+    return ok;
+  }
+
+ private:
+  HiveFile& file() const { return *node_->file; }
+  Impl& impl_;
+  std::shared_ptr<Node> node_;
+};
+
+// A key of HKEY_CLASSES_ROOT: the user's classes key over the machine's; either may be absent.
+class ClassesKey : public BackendKey {
+ public:
+  ClassesKey(Impl& impl, std::shared_ptr<Node> user, std::shared_ptr<Node> machine)
+      : impl_(impl), user_(std::move(user)), machine_(std::move(machine)) {}
+
+  std::vector<std::string> subkeyNames() const override {
+    std::map<std::string, std::string> merged;  // upper-case name -> name
+    for (const auto& side : {user_, machine_}) {
+      if (!side) continue;
+      for (const auto& [folded, child] : side->file->children(*side))
+        merged.emplace(folded, child.name);
+    }
+    std::vector<std::string> names;
+    names.reserve(merged.size());
+    for (auto& [_, name] : merged) names.push_back(std::move(name));
+    return names;
+  }
+  std::vector<std::string> valueNames() const override {
+    std::vector<std::string> names;
+    if (user_) names = user_->file->valueNames(*user_);
+    if (machine_) {
+      for (auto& n : machine_->file->valueNames(*machine_)) {
+        bool shadowed = false;
+        for (const auto& u : names) shadowed = shadowed || text::sameName(u, n);
+        if (!shadowed) names.push_back(std::move(n));
+      }
+    }
+    return names;
+  }
+  std::optional<RegValue> readValue(const std::string& name) const override {
+    if (user_)
+      if (auto v = user_->file->readValue(*user_, name)) return v;
+    if (machine_) return machine_->file->readValue(*machine_, name);
+    return std::nullopt;
+  }
+  bool writeValue(const std::string& name, const RegValue& value) override {
+    const auto& target = user_ && !user_->deleted ? user_ : machine_;
+    if (!target) return false;
+    const bool ok = target->file->writeValue(*target, name, value);
+    if (ok) impl_.changed();
+    return ok;
+  }
+  bool deleteValue(const std::string& name) override {
+    bool any = false;
+    for (const auto& side : {user_, machine_})
+      if (side && side->file->deleteValue(*side, name)) any = true;
+    if (any) impl_.changed();
+    return any;
+  }
+  bool deleteSubKey(const std::string& name) override {
+    bool any = false;
+    for (const auto& side : {user_, machine_})
+      if (side && side->file->deleteChild(*side, name)) any = true;
+    if (any) impl_.changed();
+    return any;
+  }
+
+ private:
+  Impl& impl_;
+  std::shared_ptr<Node> user_;
+  std::shared_ptr<Node> machine_;
+};
+
+// Commits the keys made while opening, also when the opening stops half-way.
+class CreationCommit {
+ public:
+  explicit CreationCommit(Impl& impl) : impl_(impl) {}
+  void made() { made_ = true; }
+  // Raises a failed commit; returns the key.
+  std::unique_ptr<BackendKey> done(std::unique_ptr<BackendKey> key) {
+    if (made_) {
+      made_ = false;
+      impl_.changed();
+    }
+    return key;
+  }
+  ~CreationCommit() {
+    if (made_) {
+      try {
+        impl_.changed();
+      } catch (...) {  // only reached while another error is on its way out
+      }
+    }
+  }
+
+ private:
+  Impl& impl_;
+  bool made_ = false;
+};
+
+bool named(const std::string& part, const char* upper) {
+  return text::upperCase(part) == upper;
+}
+
+std::unique_ptr<BackendKey> openInHive(Impl& impl, HiveFile& file,
+                                       const std::vector<std::string>& parts, std::size_t first,
+                                       bool create) {
+  CreationCommit commit(impl);
+  auto node = file.root();
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    auto next = file.child(*node, parts[i]);
+    if (!next) {
+      if (!create) return nullptr;
+      next = file.addChild(*node, parts[i]);
+      if (!next) return commit.done(nullptr);
+      commit.made();
+    }
+    node = std::move(next);
+  }
+  return commit.done(std::make_unique<HiveKey>(impl, node));
+}
+
+std::unique_ptr<BackendKey> openClasses(Impl& impl, const std::vector<std::string>& parts,
+                                        bool create) {
+  CreationCommit commit(impl);
+  HiveFile& machineFile = *impl.software;
+  HiveFile* userFile = impl.usrclass.get();
+  std::shared_ptr<Node> user = userFile ? userFile->root() : nullptr;
+  std::shared_ptr<Node> machine = machineFile.child(*machineFile.root(), "Classes");
+  const auto makeMachineClasses = [&] {
+    machine = machineFile.addChild(*machineFile.root(), "Classes");
+    if (machine) commit.made();
+    return machine != nullptr;
+  };
+  if (!user && !machine && create && !makeMachineClasses()) return commit.done(nullptr);
+
+  for (const auto& part : parts) {
+    auto u = user ? userFile->child(*user, part) : nullptr;
+    auto m = machine ? machineFile.child(*machine, part) : nullptr;
+    if (!u && !m) {
+      if (!create) return nullptr;
+      if (machine) {
+        m = machineFile.addChild(*machine, part);
+      } else if (user) {
+        u = userFile->addChild(*user, part);
+      }
+      if (!u && !m) return commit.done(nullptr);
+      commit.made();
+    }
+    user = std::move(u);
+    machine = std::move(m);
+  }
+  return commit.done(std::make_unique<ClassesKey>(impl, user, machine));
+}
+
+}  // namespace
+
+HiveRegistry::HiveRegistry(const HiveFiles& files) : impl_(std::make_unique<Impl>(files)) {}
+
+HiveRegistry::~HiveRegistry() = default;
+
+std::unique_ptr<BackendKey> HiveRegistry::openKey(std::uint32_t root, const std::string& path,
+                                                  bool create) {
+  const auto parts = splitPath(path);
+  switch (root) {
+    case HKEY_LOCAL_MACHINE:
+      // Only the SOFTWARE subtree of the machine's registry is held in a hive here.
+      if (parts.empty() || !named(parts[0], "SOFTWARE")) return nullptr;
+      return openInHive(*impl_, *impl_->software, parts, 1, create);
+    case HKEY_CURRENT_USER:
+      if (impl_->usrclass && parts.size() >= 2 && named(parts[0], "SOFTWARE") &&
+          named(parts[1], "CLASSES"))
+        return openInHive(*impl_, *impl_->usrclass, parts, 2, create);
+      return openInHive(*impl_, *impl_->ntuser, parts, 0, create);
+    case HKEY_CLASSES_ROOT:
+      return openClasses(*impl_, parts, create);
+    default:
+      return nullptr;
+  }
+}
+
+void HiveRegistry::beginBatch() {
+  ++impl_->batch;
+}
+
+void HiveRegistry::endBatch() {
+  if (impl_->batch > 0 && --impl_->batch == 0) impl_->commitAll();
+}
+
+void HiveRegistry::setCommitHook(CommitHook hook) {
+  impl_->hook = std::move(hook);
+}
+
+}  // namespace reg
