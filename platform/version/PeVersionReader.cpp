@@ -1,0 +1,384 @@
+#include "platform/version/PeVersionReader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace version {
+
+namespace {
+
+// Reads little-endian numbers at an offset; callers check the range first.
+std::uint16_t u16(Bytes b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t u32(Bytes b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// True when [at, at + len) lies inside the buffer; the sums are done in 64 bits.
+bool fits(Bytes b, std::uint64_t at, std::uint64_t len) {
+  return at <= b.size() && len <= b.size() - at;
+}
+
+constexpr std::uint16_t kTypeVersion = 16;
+constexpr std::uint16_t kNameVersionInfo = 1;
+constexpr std::uint32_t kSubdirectoryFlag = 0x80000000u;
+constexpr std::uint32_t kNameIsStringFlag = 0x80000000u;
+
+struct Section {
+  std::uint32_t virtualAddress;
+  std::uint32_t rawSize;
+  std::uint32_t rawOffset;
+};
+
+// The sections of a PE image: enough to turn a relative virtual address into a file offset.
+class PeImage {
+ public:
+  explicit PeImage(Bytes image) : image_(image) {}
+
+  // Parses the headers; false when this is no PE32/PE32+ image with a resource directory.
+  bool parse() {
+    if (!fits(image_, 0, 0x40) || image_[0] != 'M' || image_[1] != 'Z') return false;
+    const std::uint64_t pe = u32(image_, 0x3C);
+    if (!fits(image_, pe, 24) || u32(image_, pe) != 0x00004550u) return false;  // "PE\0\0"
+    const std::uint64_t coff = pe + 4;
+    const std::uint16_t sectionCount = u16(image_, coff + 2);
+    const std::uint16_t optionalSize = u16(image_, coff + 16);
+    const std::uint64_t optional = coff + 20;
+    if (!fits(image_, optional, optionalSize) || optionalSize < 2) return false;
+    std::uint64_t countAt = 0;
+    switch (u16(image_, optional)) {
+      case 0x10B:  // PE32
+        countAt = 92;
+        break;
+      case 0x20B:  // PE32+
+        countAt = 108;
+        break;
+      default:
+        return false;
+    }
+    const std::uint64_t directories = countAt + 4;
+    constexpr std::uint64_t kResourceIndex = 2;
+    if (optionalSize < directories + (kResourceIndex + 1) * 8) return false;
+    if (u32(image_, optional + countAt) <= kResourceIndex) return false;
+    resourceRva_ = u32(image_, optional + directories + kResourceIndex * 8);
+    if (resourceRva_ == 0) return false;
+
+    const std::uint64_t table = optional + optionalSize;
+    if (!fits(image_, table, std::uint64_t{sectionCount} * 40)) return false;
+    sections_.reserve(sectionCount);
+    for (std::uint64_t i = 0; i < sectionCount; ++i) {
+      const std::uint64_t s = table + i * 40;
+      sections_.push_back({u32(image_, s + 12), u32(image_, s + 16), u32(image_, s + 20)});
+    }
+    return true;
+  }
+
+  // The file bytes of [rva, rva + len), when they lie in one section's raw data.
+  std::optional<Bytes> at(std::uint64_t rva, std::uint64_t len) const {
+    for (const Section& s : sections_) {
+      if (rva < s.virtualAddress) continue;
+      const std::uint64_t delta = rva - s.virtualAddress;
+      if (delta >= s.rawSize || len > s.rawSize - delta) continue;
+      const std::uint64_t offset = std::uint64_t{s.rawOffset} + delta;
+      if (!fits(image_, offset, len)) return std::nullopt;
+      return image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(len));
+    }
+    return std::nullopt;
+  }
+
+  std::uint32_t resourceRva() const { return resourceRva_; }
+
+ private:
+  Bytes image_;
+  std::vector<Section> sections_;
+  std::uint32_t resourceRva_ = 0;
+};
+
+struct DirectoryEntry {
+  std::uint32_t name;    // the ID, or a string offset with the high bit set
+  std::uint32_t target;  // an offset in the resource directory, high bit = subdirectory
+};
+
+// The entries of the resource directory at `offset` (relative to the resource directory).
+// Named entries come first, then the ID entries; both are bounded by the image.
+std::optional<std::vector<DirectoryEntry>> readDirectory(const PeImage& pe, std::uint32_t offset) {
+  const std::uint64_t base = std::uint64_t{pe.resourceRva()} + offset;
+  auto header = pe.at(base, 16);
+  if (!header) return std::nullopt;
+  const std::uint64_t count = std::uint64_t{u16(*header, 12)} + u16(*header, 14);
+  auto table = pe.at(base + 16, count * 8);
+  if (!table) return std::nullopt;
+  std::vector<DirectoryEntry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < count; ++i)
+    entries.push_back({u32(*table, i * 8), u32(*table, i * 8 + 4)});
+  return entries;
+}
+
+// The subdirectory offset of the entry with the numeric ID `id`.
+std::optional<std::uint32_t> subdirectoryWithId(const std::vector<DirectoryEntry>& entries,
+                                                std::uint16_t id) {
+  for (const DirectoryEntry& e : entries) {
+    if ((e.name & kNameIsStringFlag) || (e.name & 0xFFFFu) != id) continue;
+    if (!(e.target & kSubdirectoryFlag)) return std::nullopt;
+    return e.target & ~kSubdirectoryFlag;
+  }
+  return std::nullopt;
+}
+
+// The language entry to use: neutral, US English, any English, else the first.
+const DirectoryEntry* chooseLanguage(const std::vector<DirectoryEntry>& entries) {
+  const DirectoryEntry* numbered = nullptr;
+  auto find = [&](auto matches) -> const DirectoryEntry* {
+    for (const DirectoryEntry& e : entries)
+      if (!(e.name & kNameIsStringFlag) && matches(e.name & 0xFFFFu)) return &e;
+    return nullptr;
+  };
+  if ((numbered = find([](std::uint32_t l) { return l == 0; }))) return numbered;
+  if ((numbered = find([](std::uint32_t l) { return l == 0x409; }))) return numbered;
+  if ((numbered = find([](std::uint32_t l) { return (l & 0x3FF) == 0x09; }))) return numbered;
+  return entries.empty() ? nullptr : &entries.front();
+}
+
+std::uint64_t align4(std::uint64_t v) {
+  return (v + 3) & ~std::uint64_t{3};
+}
+
+// One block of a version resource: offsets into the resource, end clipped to its parent.
+struct Block {
+  std::uint64_t start;
+  std::uint64_t end;  // start + wLength, never past the parent's end
+  std::uint16_t valueLength;
+  bool text;
+  std::uint64_t keyStart;
+  std::uint64_t keyChars;  // without the terminating zero
+  std::uint64_t valueStart;
+  std::uint64_t valueEnd;  // clipped to `end`
+  std::uint64_t childrenStart;
+};
+
+// Parses the block header at `start`, which must end by `limit`.
+std::optional<Block> readBlock(Bytes data, std::uint64_t start, std::uint64_t limit) {
+  if (limit > data.size() || start + 6 > limit) return std::nullopt;
+  const std::uint16_t length = u16(data, start);
+  if (length < 6) return std::nullopt;
+  Block b{};
+  b.start = start;
+  b.end = std::min<std::uint64_t>(start + length, limit);
+  b.valueLength = u16(data, start + 2);
+  b.text = u16(data, start + 4) == 1;
+  b.keyStart = start + 6;
+  std::uint64_t p = b.keyStart;
+  while (true) {
+    if (p + 2 > b.end) return std::nullopt;  // the key must end inside its block
+    if (u16(data, p) == 0) break;
+    p += 2;
+  }
+  b.keyChars = (p - b.keyStart) / 2;
+  b.valueStart = std::min(align4(p + 2), b.end);
+  const std::uint64_t valueBytes = std::uint64_t{b.valueLength} * (b.text ? 2 : 1);
+  b.valueEnd = std::min(b.valueStart + valueBytes, b.end);
+  b.childrenStart = align4(b.valueStart + valueBytes);
+  return b;
+}
+
+char16_t asciiLower(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
+}
+
+bool keyEquals(Bytes data, const Block& b, std::u16string_view key) {
+  if (b.keyChars != key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (asciiLower(static_cast<char16_t>(u16(data, b.keyStart + 2 * i))) != asciiLower(key[i]))
+      return false;
+  return true;
+}
+
+// The child of `parent` whose key is `key`. Each step moves forward, so the walk ends.
+std::optional<Block> findChild(Bytes data, const Block& parent, std::u16string_view key) {
+  std::uint64_t at = parent.childrenStart;
+  while (at < parent.end) {
+    auto child = readBlock(data, at, parent.end);
+    if (!child) return std::nullopt;
+    if (keyEquals(data, *child, key)) return child;
+    at = align4(child->start + u16(data, child->start));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Bytes> findVersionResource(Bytes image) {
+  PeImage pe(image);
+  if (!pe.parse()) return std::nullopt;
+  auto types = readDirectory(pe, 0);
+  if (!types) return std::nullopt;
+  auto namesAt = subdirectoryWithId(*types, kTypeVersion);
+  if (!namesAt) return std::nullopt;
+  auto names = readDirectory(pe, *namesAt);
+  if (!names) return std::nullopt;
+  auto languagesAt = subdirectoryWithId(*names, kNameVersionInfo);
+  if (!languagesAt) return std::nullopt;
+  auto languages = readDirectory(pe, *languagesAt);
+  if (!languages) return std::nullopt;
+  const DirectoryEntry* language = chooseLanguage(*languages);
+  if (!language || (language->target & kSubdirectoryFlag)) return std::nullopt;
+  auto entry = pe.at(std::uint64_t{pe.resourceRva()} + language->target, 16);
+  if (!entry) return std::nullopt;
+  return pe.at(u32(*entry, 0), u32(*entry, 4));
+}
+
+std::optional<VersionValue> queryValue(Bytes versionBlock, std::u16string_view subBlock) {
+  auto block = readBlock(versionBlock, 0, versionBlock.size());
+  if (!block) return std::nullopt;
+  while (!subBlock.empty()) {
+    const std::size_t slash = subBlock.find(u'\\');
+    const std::u16string_view component = subBlock.substr(0, slash);
+    subBlock =
+        slash == std::u16string_view::npos ? std::u16string_view{} : subBlock.substr(slash + 1);
+    if (component.empty()) continue;
+    block = findChild(versionBlock, *block, component);
+    if (!block) return std::nullopt;
+  }
+  VersionValue v;
+  v.value = versionBlock.subspan(static_cast<std::size_t>(block->valueStart),
+                                 static_cast<std::size_t>(block->valueEnd - block->valueStart));
+  v.rest = versionBlock.subspan(static_cast<std::size_t>(block->valueStart),
+                                static_cast<std::size_t>(block->end - block->valueStart));
+  v.length = block->valueLength;
+  v.text = block->text;
+  return v;
+}
+
+std::u16string translationKey(std::uint16_t language, std::uint16_t codePage) {
+  static constexpr char16_t digits[] = u"0123456789ABCDEF";
+  const std::uint32_t number = (std::uint32_t{language} << 16) | codePage;
+  std::u16string key(8, u'0');
+  for (int i = 0; i < 8; ++i) key[7 - i] = digits[(number >> (4 * i)) & 0xF];
+  return key;
+}
+
+std::u16string versionStringFromBlock(Bytes versionBlock, std::u16string_view name) {
+  std::u16string translation;
+  if (auto t = queryValue(versionBlock, u"\\VarFileInfo\\Translation"); t && t->value.size() >= 4)
+    translation = translationKey(u16(t->value, 0), u16(t->value, 2));
+  std::u16string path = u"\\StringFileInfo\\" + translation + u"\\";
+  path.append(name);
+  auto v = queryValue(versionBlock, path);
+  if (!v) return {};
+  // The text runs to its terminating zero, which may lie past a value length that counts bytes
+  // or leaves the zero out; it never runs past its own block. Strings are UTF-16 whatever
+  // their type field says.
+  std::u16string result;
+  for (std::size_t i = 0; i + 1 < v->rest.size(); i += 2) {
+    const char16_t c = u16(v->rest, i);
+    if (c == 0) break;
+    result.push_back(c);
+  }
+  return result;
+}
+
+std::u16string versionStringFromImage(Bytes image, std::string_view name) {
+  auto block = findVersionResource(image);
+  if (!block) return {};
+  return versionStringFromBlock(*block, fromUtf8(name));
+}
+
+std::string toUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::u16string fromUtf8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::uint32_t c = 0xFFFD;
+    std::size_t extra = 0;
+    std::uint32_t min = 0;
+    if (lead < 0x80) {
+      c = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      c = lead & 0x1F, extra = 1, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      c = lead & 0x0F, extra = 2, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      c = lead & 0x07, extra = 3, min = 0x10000;
+    }
+    ++i;
+    bool ok = lead < 0x80 || extra > 0;
+    for (std::size_t k = 0; ok && k < extra; ++k, ++i) {
+      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> readHostFile(const std::string& hostPath,
+                                                      std::size_t maxSize) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(hostPath);
+  // Only regular files: a device or a pipe named by a hostile registry must not block us.
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > maxSize) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+  if (size > 0 &&
+      !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
+    return std::nullopt;
+  return data;
+}
+
+std::string versionStringOfHostFile(const std::string& hostPath, std::string_view name) {
+  auto data = readHostFile(hostPath);
+  if (!data) return {};
+  return toUtf8(versionStringFromImage(*data, name));
+}
+
+}  // namespace version

@@ -1,0 +1,65 @@
+#pragma once
+// Our own reader of the version resource of a PE file (PE32 and PE32+), for platforms without
+// the Windows version API, and portable so that it builds and is checked against that API on
+// Windows too.
+//
+// The files it reads are add-on DLLs and may be hostile: every offset and length is checked
+// against the buffer, the resource tree is walked over its three fixed levels only, and nothing
+// is allocated beyond the size of the data itself. Anything malformed gives an empty result.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace version {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Files larger than this are not read.
+constexpr std::size_t kMaxFileSize = std::size_t{256} << 20;
+
+// The bytes of the version resource (type 16, name 1) of a PE image held in memory, as the
+// image file stores them, or nothing. Of several languages the neutral one is taken, then
+// US English, then any English, then the first.
+std::optional<Bytes> findVersionResource(Bytes image);
+
+// One value found in a version block.
+struct VersionValue {
+  Bytes value;               // the value's bytes, clipped to its own block
+  Bytes rest;                // from the value to the end of its block
+  std::uint16_t length = 0;  // the block's value length field (characters for text, else bytes)
+  bool text = false;         // the block's type field: 1 = text
+};
+
+// Looks a sub-block path ("\VarFileInfo\Translation") up in a version block, as the version
+// API does: components separated by '\', empty components skipped, keys compared without
+// regard to ASCII case. The empty path gives the root's own value.
+std::optional<VersionValue> queryValue(Bytes versionBlock, std::u16string_view subBlock);
+
+// The version string `name` of a version block by the first-translation rule: the first entry
+// of "\VarFileInfo\Translation" gives the block "\StringFileInfo\<LLLLCCCC>\<name>"; the text
+// runs to its terminating zero. Empty when anything on the way is missing.
+std::u16string versionStringFromBlock(Bytes versionBlock, std::u16string_view name);
+
+// The same for a whole PE image.
+std::u16string versionStringFromImage(Bytes image, std::string_view name);
+
+// The eight upper-case hexadecimal digits of a translation entry (language, code page).
+std::u16string translationKey(std::uint16_t language, std::uint16_t codePage);
+
+// UTF-16 to UTF-8 and back; unpaired surrogates and bad sequences become U+FFFD.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+// The whole content of a regular host file no larger than `maxSize`, or nothing.
+std::optional<std::vector<std::uint8_t>> readHostFile(const std::string& hostPath,
+                                                      std::size_t maxSize = kMaxFileSize);
+
+// The version string `name` of a PE file on the host, in UTF-8; empty when there is none.
+std::string versionStringOfHostFile(const std::string& hostPath, std::string_view name);
+
+}  // namespace version
