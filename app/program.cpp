@@ -1,14 +1,43 @@
-// Program entry. Until the main window exists, a window that says what the program is.
-#include <QApplication>
-#include <QLabel>
+// Program entry: the Windows installation and the program-wide record first, then the application
+// object and the main window; the record is freed after the window is gone.
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "app/main.h"
+#include "core/globals.h"
+#include "pages/ui/QtDialogService.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/installation/Installation.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QLabel label(
-      "Ferrowick: the browser add-on manager of the Tollery suite.\n"
-      "It lists and blocks what has hooked itself into Internet Explorer.");
-  label.setMargin(24);
-  label.setWindowTitle("Ferrowick");
-  label.show();
-  return app.exec();
+  std::string startupError;
+  try {
+    installation::openFromEnvironment();
+    InitGlobalVars();
+  } catch (const std::exception& e) {
+    startupError = e.what();
+  }
+
+  TApplication app(argc, argv);
+  if (!startupError.empty()) {
+    std::fprintf(stderr, "ferrowick: %s\n", startupError.c_str());
+    QMessageBox::critical(nullptr, "Ferrowick", QString::fromStdString(startupError));
+    FreeGlobalVars();
+    return 1;
+  }
+  dialogs::setService(std::make_shared<QtDialogService>());
+
+  int rc = 0;
+  {
+    Tfrmmain frmmain;
+    frmmain.show();
+    rc = app.exec();
+  }
+  dialogs::setService(nullptr);
+  FreeGlobalVars();
+  return rc;
 }

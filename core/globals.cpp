@@ -164,6 +164,15 @@ int readNumber(TRegistry& reg, const char* name, int fallback) {
   }
 }
 
+// Writes a default of the program's own settings; a refused write is not reported.
+template <class Write>
+void writeQuietly(Write write) {
+  try {
+    write();
+  } catch (const reg::RegistryError&) {
+  }
+}
+
 }  // namespace
 
 std::string NormaliseLanguageLine(const std::string& line) {
@@ -188,17 +197,18 @@ void LoadLanguages() {
         languageFile = chosen;
       } else {
         languageFile = "english.lng";
-        reg.WriteString("Language", languageFile);
+        writeQuietly([&] { reg.WriteString("Language", languageFile); });
       }
       const std::string defaultSkin = programFile("skins\\Default\\skin.ini");
-      if (!reg.ValueExists("Skin")) reg.WriteString("Skin", defaultSkin);
+      if (!reg.ValueExists("Skin")) writeQuietly([&] { reg.WriteString("Skin", defaultSkin); });
       std::string skin;
       try {
         skin = reg.ReadString("Skin");
       } catch (const reg::RegistryError&) {
         skin.clear();
       }
-      if (skin.empty() || !files::hostFileExists(skin)) reg.WriteString("Skin", defaultSkin);
+      if (skin.empty() || !files::hostFileExists(skin))
+        writeQuietly([&] { reg.WriteString("Skin", defaultSkin); });
       try {
         GlobalVars.SkinFile = reg.ReadString("Skin");
       } catch (const reg::RegistryError&) {
@@ -281,8 +291,9 @@ void ReadBackupSettings() {
   TRegistry reg;
   reg.RootKey = HKEY_CURRENT_USER;
   if (reg.OpenKey(kSettingsKey, true)) {
-    if (!reg.ValueExists("BackupsMax")) reg.WriteInteger("BackupsMax", 60);
-    if (!reg.ValueExists("BackupsDelete")) reg.WriteInteger("BackupsDelete", 1);
+    if (!reg.ValueExists("BackupsMax")) writeQuietly([&] { reg.WriteInteger("BackupsMax", 60); });
+    if (!reg.ValueExists("BackupsDelete"))
+      writeQuietly([&] { reg.WriteInteger("BackupsDelete", 1); });
     GlobalVars.BackupsMax = readNumber(reg, "BackupsMax", 60);
     GlobalVars.BackupsDelete = readNumber(reg, "BackupsDelete", 1);
     reg.CloseKey();

@@ -1,0 +1,13 @@
+#pragma once
+// The dialog service of the interface: Qt's message box and input box.
+
+#include "platform/dialogs/Dialogs.h"
+
+class QtDialogService : public dialogs::DialogService {
+ public:
+  int messageBox(void* owner, const std::string& text, const std::string& caption,
+                 unsigned flags) override;
+  bool inputQuery(const std::string& caption, const std::string& prompt,
+                  std::string& value) override;
+  void showError(const std::string& message) override;
+};

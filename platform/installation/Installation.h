@@ -1,0 +1,57 @@
+#pragma once
+// Linux: the Windows installation the program works on, laid out as a directory tree whose root
+// stands for drive C:. By default an embedded installation in the user's data folder, created on
+// first start with empty hives; FERROWICK_WINDOWS_ROOT names a mounted installation instead, and
+// FERROWICK_WINDOWS_USER the profile under "Users" (needed when there is more than one).
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/registry/HiveRegistry.h"
+
+namespace installation {
+
+// The installation could not be used; the message says which file or setting is at fault.
+class InstallationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Installation {
+  std::string root;      // host folder of drive C:
+  std::string userName;  // profile folder under "Users"
+  bool embedded = false;
+  reg::HiveFiles hives;
+};
+
+// The settings that choose the installation, as the environment holds them.
+struct Settings {
+  std::optional<std::string> windowsRoot;  // FERROWICK_WINDOWS_ROOT
+  std::optional<std::string> windowsUser;  // FERROWICK_WINDOWS_USER
+  std::optional<std::string> dataHome;     // XDG_DATA_HOME
+  std::optional<std::string> home;         // HOME
+};
+Settings settingsFromEnvironment();
+
+// The folder of the embedded installation: <data home>/ferrowick/windows.
+std::string embeddedFolder(const Settings& settings);
+// The profile name of the embedded installation.
+constexpr const char* kEmbeddedUser = "User";
+
+// Creates whatever is missing of an embedded installation at `root` (folders and empty hives);
+// existing hives are left as they are.
+void createEmbedded(const std::string& root);
+
+// Chooses the installation and checks that its hives are there and readable.
+Installation locate(const Settings& settings);
+
+// Opens the hives and makes the installation the one the program works on: the registry backend,
+// the root of drive C: and the system information. Raises InstallationError.
+void activate(const Installation& inst);
+
+// locate + activate for the settings in the environment.
+Installation openFromEnvironment();
+
+}  // namespace installation

@@ -1,0 +1,217 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/files/InstallationFiles.h"
+#include "platform/installation/Installation.h"
+#include "platform/registry/RegistryBackend.h"
+#include "platform/sysinfo/SystemInfo.h"
+#include "platform/text/CaseFold.h"
+
+namespace installation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+bool isDir(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of `dir` named `name` without regard to case (a mounted NTFS tree keeps Windows'
+// spelling, which varies: "System32", "system32").
+std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
+  struct stat st {};
+  if (::stat((dir + "/" + name).c_str(), &st) == 0) return dir + "/" + name;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    if (text::sameName(e->d_name, name)) {
+      found = dir + "/" + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::optional<std::string> findPath(const std::string& root,
+                                    const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const auto& p : parts) {
+    auto next = findEntry(path, p);
+    if (!next) return std::nullopt;
+    path = *next;
+  }
+  return path;
+}
+
+// A hive the program needs: it must be a readable regular file.
+std::string requireHive(const std::string& root, const std::vector<std::string>& parts,
+                        const std::string& what) {
+  std::string shown = root;
+  for (const auto& p : parts) shown += "/" + p;
+  auto found = findPath(root, parts);
+  if (!found)
+    throw InstallationError("The Windows installation at \"" + root + "\" has no " + what +
+                            " hive: \"" + shown + "\" is missing.");
+  struct stat st {};
+  if (::stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::access(found->c_str(), R_OK) != 0)
+    throw InstallationError("The " + what + " hive \"" + *found + "\" cannot be read.");
+  return *found;
+}
+
+const std::vector<std::string> kSoftware = {"Windows", "System32", "config", "SOFTWARE"};
+
+std::vector<std::string> ntuserParts(const std::string& user) {
+  return {"Users", user, "NTUSER.DAT"};
+}
+std::vector<std::string> usrclassParts(const std::string& user) {
+  return {"Users", user, "AppData", "Local", "Microsoft", "Windows", "UsrClass.dat"};
+}
+
+// The profiles under "Users" that have a user hive.
+std::vector<std::string> profilesWithHive(const std::string& root) {
+  std::vector<std::string> names;
+  auto users = findEntry(root, "Users");
+  if (!users || !isDir(*users)) return names;
+  DIR* d = ::opendir(users->c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == ".." || text::sameName(n, "Default") || text::sameName(n, "Public") ||
+        text::sameName(n, "Default User") || text::sameName(n, "All Users"))
+      continue;
+    if (findEntry(*users + "/" + n, "NTUSER.DAT")) names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+Settings settingsFromEnvironment() {
+  return {env("FERROWICK_WINDOWS_ROOT"), env("FERROWICK_WINDOWS_USER"), env("XDG_DATA_HOME"),
+          env("HOME")};
+}
+
+std::string embeddedFolder(const Settings& s) {
+  std::string base;
+  if (s.dataHome && !s.dataHome->empty() && (*s.dataHome)[0] == '/')
+    base = *s.dataHome;
+  else if (s.home && !s.home->empty())
+    base = *s.home + "/.local/share";
+  else
+    throw InstallationError(
+        "Neither XDG_DATA_HOME nor HOME is set, so there is no folder for the embedded Windows "
+        "installation; set FERROWICK_WINDOWS_ROOT to a Windows installation.");
+  return base + "/ferrowick/windows";
+}
+
+void createEmbedded(const std::string& root) {
+  const std::string user = kEmbeddedUser;
+  const std::string profile = root + "/Users/" + user;
+  std::error_code ec;
+  for (const std::string& d :
+       {root + "/Windows/System32/config", profile + "/AppData/Local/Microsoft/Windows",
+        profile + "/AppData/Local/Temp", profile + "/AppData/Roaming", root + "/ProgramData",
+        root + "/Program Files/Common Files"}) {
+    fs::create_directories(d, ec);
+    if (ec)
+      throw InstallationError("Cannot create the folder \"" + d + "\" of the embedded Windows " +
+                              "installation: " + ec.message() + ".");
+  }
+  for (const std::string& hive :
+       {root + "/Windows/System32/config/SOFTWARE", profile + "/NTUSER.DAT",
+        profile + "/AppData/Local/Microsoft/Windows/UsrClass.dat"}) {
+    if (fs::exists(hive, ec)) continue;
+    try {
+      reg::HiveRegistry::createEmptyHive(hive);
+    } catch (const std::exception& e) {
+      throw InstallationError("Cannot create the hive \"" + hive + "\": " + e.what());
+    }
+  }
+}
+
+Installation locate(const Settings& s) {
+  Installation inst;
+  if (s.windowsRoot) {
+    inst.root = *s.windowsRoot;
+    while (inst.root.size() > 1 && inst.root.back() == '/') inst.root.pop_back();
+    if (!isDir(inst.root))
+      throw InstallationError("FERROWICK_WINDOWS_ROOT names \"" + inst.root +
+                              "\", which is not a folder.");
+    if (s.windowsUser) {
+      inst.userName = *s.windowsUser;
+      if (inst.userName.find('/') != std::string::npos || inst.userName == "." ||
+          inst.userName == "..")
+        throw InstallationError(
+            "FERROWICK_WINDOWS_USER must be a profile name under \"Users\", "
+            "not \"" +
+            inst.userName + "\".");
+    } else {
+      auto names = profilesWithHive(inst.root);
+      if (names.size() != 1) {
+        std::string list;
+        for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+        throw InstallationError(names.empty()
+                                    ? "The Windows installation at \"" + inst.root +
+                                          "\" has no user profile with "
+                                          "a hive under \"Users\"; set FERROWICK_WINDOWS_USER."
+                                    : "The Windows installation at \"" + inst.root +
+                                          "\" has several user profiles (" + list +
+                                          "); set FERROWICK_WINDOWS_USER to one of them.");
+      }
+      inst.userName = names.front();
+    }
+  } else {
+    inst.root = embeddedFolder(s);
+    inst.userName = kEmbeddedUser;
+    inst.embedded = true;
+    createEmbedded(inst.root);
+  }
+  inst.hives.software = requireHive(inst.root, kSoftware, "SOFTWARE");
+  inst.hives.ntuser = requireHive(inst.root, ntuserParts(inst.userName), "user");
+  if (auto usrclass = findPath(inst.root, usrclassParts(inst.userName)))
+    inst.hives.usrclass = requireHive(inst.root, usrclassParts(inst.userName), "user classes");
+  // The profile folder keeps the spelling that the tree uses.
+  if (auto profile = findPath(inst.root, {"Users", inst.userName}))
+    inst.userName = profile->substr(profile->rfind('/') + 1);
+  return inst;
+}
+
+void activate(const Installation& inst) {
+  std::shared_ptr<reg::RegistryBackend> backend;
+  try {
+    backend = std::make_shared<reg::HiveRegistry>(inst.hives);
+  } catch (const std::exception& e) {
+    throw InstallationError(std::string("Cannot open the registry of the Windows installation: ") +
+                            e.what());
+  }
+  reg::setActiveBackend(backend);
+  files::setInstallationRoot(inst.root);
+  sysinfo::setActive(sysinfo::makeInstallationSystemInfo({inst.root, inst.userName}));
+}
+
+Installation openFromEnvironment() {
+  Installation inst = locate(settingsFromEnvironment());
+  activate(inst);
+  return inst;
+}
+
+}  // namespace installation
