@@ -136,7 +136,11 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   if (data_->unreadable) {
     throw EIniFileException("Unable to write to \"" + fileName_ + "\": the file cannot be read");
   }
-  data_->ini.SetValue(section.c_str(), key.c_str(), value.c_str(), nullptr, true);
+  // As the profile calls do: the first entry of that name takes the value in place, keeping its
+  // spelling and position; later duplicates stay as they are.
+  data_->ini.SetMultiKey(false);
+  data_->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+  data_->ini.SetMultiKey(true);
   UpdateFile();
 }
 

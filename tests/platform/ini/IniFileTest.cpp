@@ -1,0 +1,180 @@
+// TIniFile: Windows profile semantics over SimpleIni, and a shared file kept intact.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ini/IniFile.h"
+#include "tests/platform/export/RegFile.h"
+
+namespace {
+
+class IniFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = regfile::makeTempDir("ini-test");
+    path_ = dir_ + "/index.ini";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void put(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+  std::string content() const { return regfile::readBytes(path_); }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(IniFile, MissingFileGivesDefaultsAndFirstWriteCreatesIt) {
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("S", "K", "def"), "def");
+  EXPECT_EQ(ini.ReadInteger("S", "K", 7), 7);
+  EXPECT_FALSE(ini.SectionExists("S"));
+  ini.WriteString("46387,5", "Type", "23001");
+  EXPECT_EQ(content(), "[46387,5]\nType=23001\n");
+  EXPECT_EQ(TIniFile(path_).ReadString("46387,5", "Type", ""), "23001");
+}
+
+TEST_F(IniFile, NamesCompareWithoutCase) {
+  put("[Portable]\nPortable=1\n");
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("PORTABLE", "portable", ""), "1");
+  EXPECT_TRUE(ini.SectionExists("portable"));
+  EXPECT_TRUE(ini.ValueExists("portable", "PORTABLE"));
+  ini.WriteString("PORTABLE", "PORTABLE", "0");
+  EXPECT_EQ(content(), "[Portable]\nPortable=0\n");
+}
+
+TEST_F(IniFile, ValuesAreTrimmedAndUnquoted) {
+  put("[S]\na =  spaced  \nb=\"quoted\"\nc='single'\nd=\"half\ne=\n");
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("S", "a", ""), "spaced");
+  EXPECT_EQ(ini.ReadString("S", "b", ""), "quoted");
+  EXPECT_EQ(ini.ReadString("S", "c", ""), "single");
+  EXPECT_EQ(ini.ReadString("S", "d", ""), "\"half");
+  EXPECT_EQ(ini.ReadString("S", "e", "def"), "");
+  EXPECT_EQ(ini.ReadString("S", "missing", "def"), "def");
+}
+
+TEST_F(IniFile, IntegersAndBooleans) {
+  const std::vector<std::pair<std::string, int>> cases{
+      {"12", 12},
+      {" -3 ", -3},
+      {"+4", 4},
+      {"$1F", 31},
+      {"0x10", 16},
+      {"0XfF", 255},
+      {"abc", -1},
+      {"", -1},
+      {"12abc", -1},
+      {"99999999999", -1},
+      {"-2147483648", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"$FFFFFFFF", -1},
+      {"0x", -1},
+      {"$", -1},
+      {"1.5", -1},
+  };
+  std::string text = "[N]\n";
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    text += "k" + std::to_string(i) + "=" + cases[i].first + "\n";
+  put(text);
+  TIniFile ini(path_);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(ini.ReadInteger("N", "k" + std::to_string(i), -1), cases[i].second) << cases[i].first;
+  }
+  EXPECT_TRUE(ini.ReadBool("N", "k0", false));
+  EXPECT_FALSE(ini.ReadBool("N", "missing", false));
+  EXPECT_TRUE(ini.ReadBool("N", "k6", true));  // not a number: the default
+  ini.WriteBool("N", "flag", true);
+  ini.WriteInteger("N", "count", -42);
+  TIniFile again(path_);
+  EXPECT_EQ(again.ReadString("N", "flag", ""), "1");
+  EXPECT_EQ(again.ReadInteger("N", "count", 0), -42);
+}
+
+TEST_F(IniFile, WritingKeepsTheRestOfTheFile) {
+  const std::string before =
+      "; backups of the suite\r\n"
+      "\r\n"
+      "[45000,25]\r\n"
+      "Type=23005\r\n"
+      "Note=keep me\r\n"
+      "\r\n"
+      "[Other]\r\n"
+      "Key=Value\r\n";
+  put(before);
+  {
+    TIniFile ini(path_);
+    ini.WriteString("46387,5", "Type", "23001");
+  }
+  // Line ends, comment, sections, keys and values stay as they were; the new section follows.
+  EXPECT_EQ(content(), before + "\r\n[46387,5]\r\nType=23001\r\n");
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"45000,25", "Other", "46387,5"}));
+  EXPECT_EQ(ini.ReadSection("45000,25"), (std::vector<std::string>{"Type", "Note"}));
+}
+
+TEST_F(IniFile, ByteOrderMarkAndDuplicateKeysSurvive) {
+  put("\xEF\xBB\xBF[A]\nx=1\nx=2\n");
+  {
+    TIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "1");  // the first of two, as Windows reads it
+    ini.WriteString("B", "y", "3");
+  }
+  EXPECT_EQ(content(), "\xEF\xBB\xBF[A]\nx=1\nx=2\n\n[B]\ny=3\n");
+}
+
+TEST_F(IniFile, RewritingTheSameEntryReplacesIt) {
+  TIniFile ini(path_);
+  ini.WriteString("S", "Type", "1");
+  ini.WriteString("s", "TYPE", "2");
+  EXPECT_EQ(content(), "[S]\nType=2\n");
+}
+
+TEST_F(IniFile, UnreadableFileIsNeverReplaced) {
+  std::filesystem::create_directory(path_);  // "index.ini" is a folder: it cannot be read
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("S", "K", "def"), "def");
+  EXPECT_THROW(ini.WriteString("S", "K", "v"), EIniFileException);
+  EXPECT_TRUE(std::filesystem::is_directory(path_));
+}
+
+TEST_F(IniFile, FailedWriteRaisesAndLeavesTheFileAsItWas) {
+  put("[A]\nx=1\n");
+  std::filesystem::create_directory(path_ + ".tmp");  // the new file cannot be created
+  TIniFile ini(path_);
+  EXPECT_THROW(ini.WriteString("B", "y", "2"), EIniFileException);
+  EXPECT_EQ(content(), "[A]\nx=1\n");
+
+  TIniFile nowhere(dir_ + "/no/such/folder/index.ini");
+  EXPECT_THROW(nowhere.WriteString("B", "y", "2"), EIniFileException);
+}
+
+TEST_F(IniFile, DeleteKeyAndEraseSection) {
+  put("[A]\nx=1\ny=2\n\n[B]\nz=3\n");
+  TIniFile ini(path_);
+  ini.DeleteKey("a", "X");
+  ini.EraseSection("b");
+  EXPECT_EQ(content(), "[A]\ny=2\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniFileInPlace, RewriteChangesOnlyTheFirstDuplicate) {
+  const std::string dir = regfile::makeTempDir("ini-inplace");
+  const std::string path = dir + "/x.ini";
+  std::ofstream(path, std::ios::binary) << "[A]\ntype=1\nNote=n\ntype=9\n";
+  TIniFile(path).WriteString("a", "TYPE", "2");
+  const std::string text = regfile::readBytes(path);
+  // SimpleIni writes duplicates of a key together; each line is still there, the first changed.
+  EXPECT_EQ(text.find("type=1"), std::string::npos) << text;
+  EXPECT_LT(text.find("[A]\ntype=2\n"), text.find("type=9\n")) << text;
+  EXPECT_NE(text.find("Note=n\n"), std::string::npos) << text;
+  EXPECT_EQ(TIniFile(path).ReadString("A", "type", ""), "2");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
