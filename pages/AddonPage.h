@@ -103,6 +103,9 @@ class TAddonPage : public QWidget {
   // Runs a handler; an error that escapes it reaches the standard error box and ends the action.
   static void Guarded(const std::function<void()>& handler);
 
+  // A language text as a label or header shows it (the doubled "&" made single again).
+  static QString Shown(const std::string& text);
+
   // Margin left and right of a cell's text, as the list control keeps it.
   static constexpr int TextMargin = 4;
 
@@ -138,9 +141,6 @@ class TAddonPage : public QWidget {
   // action when it is used.
   static void BindToAction(QAbstractButton* control, QAction* action);
   static void BindToAction(QAction* entry, QAction* action);
-
-  // A language text as a label or header shows it (the doubled "&" made single again).
-  static QString Shown(const std::string& text);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
