@@ -1,22 +1,39 @@
 #pragma once
 // The registry transfer: copies a registration (a key tree, or one value) between two places.
 // The caller deletes the source afterwards, and only when the transfer reports itself complete.
+//
+// Every value is carried exactly as stored: its type and its bytes, whatever the type (strings,
+// expandable strings, numbers, binary data, multi-strings, 64-bit numbers, REG_NONE and types
+// the registry does not name). The transfer never changes its source and never throws.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/registry/Registry.h"
+
+// The deepest key the Windows registry holds, counted in keys below the root. A source tree that
+// would reach deeper at the destination is copied down to this depth and reported incomplete.
+constexpr std::size_t kMaxRegistryKeyDepth = 512;
 
 // Copies one value between two open keys, byte for byte and with its type.
 // True when the value arrived (or there was no such value to copy).
 bool CopyRegistryValue(TRegistry& source, TRegistry& destination, const std::string& name);
 
-// Copies a key with all its values and subkeys. True only when the source existed and every key
-// and value of it arrived at the destination.
-bool CopyRegistryKey(RegRoot sourceRoot, RegRoot destinationRoot, const std::string& sourcePath,
-                     const std::string& destinationPath);
+// Copies a key with all its values and subkeys, depth first: a key's subkeys (each with its
+// whole subtree) before the key's own values. The destination is created as needed; a key that
+// exists there already is written into (values of the same name overwritten, the rest kept).
+// True only when the source existed and every key and value of it arrived at the destination.
+// A destination that is the source itself, lies inside it, or contains it is refused (false,
+// nothing written): the caller's deletion of the source would take the copy with it.
+// The whole copy is one batch of the active backend, committed once at its end.
+[[nodiscard]] bool CopyRegistryKey(RegRoot sourceRoot, RegRoot destinationRoot,
+                                   const std::string& sourcePath,
+                                   const std::string& destinationPath);
 
-// Copies one named value between two keys given by root and path. True only when the source
-// value existed and arrived.
-bool CopyRegistryValueByPath(RegRoot sourceRoot, RegRoot destinationRoot,
-                             const std::string& sourcePath, const std::string& destinationPath,
-                             const std::string& valueName);
+// Copies one named value between two keys given by root and path; the destination key is created
+// as needed once the source key opens. True only when the source value existed and arrived.
+// Source and destination naming the same key are refused (false, nothing written).
+[[nodiscard]] bool CopyRegistryValueByPath(RegRoot sourceRoot, RegRoot destinationRoot,
+                                           const std::string& sourcePath,
+                                           const std::string& destinationPath,
+                                           const std::string& valueName);
