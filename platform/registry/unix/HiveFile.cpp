@@ -1,6 +1,7 @@
 #include "platform/registry/unix/HiveFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,22 +111,89 @@ HiveFile::HiveFile(std::string path) : path_(std::move(path)) {
   root_ = std::make_shared<Node>();
   root_->file = this;
   root_->handle = rootHandle;
+
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_size > 0) {
+      void* map =
+          ::mmap(nullptr, static_cast<std::size_t>(now.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (map != MAP_FAILED) {
+        image_ = static_cast<const std::uint8_t*>(map);
+        imageSize_ = static_cast<std::size_t>(now.st_size);
+      }
+    }
+    ::close(fd);
+  }
 }
 
 HiveFile::~HiveFile() {
   if (h_) hivex_close(h_);
+  if (image_) ::munmap(const_cast<std::uint8_t*>(image_), imageSize_);
+}
+
+std::vector<hive_node_h> HiveFile::childrenFromImage(hive_node_h node) const {
+  std::vector<hive_node_h> out;
+  const auto u16 = [&](std::size_t at) -> std::uint32_t {
+    return at + 2 <= imageSize_ ? image_[at] | (image_[at + 1] << 8) : 0;
+  };
+  const auto u32 = [&](std::size_t at) -> std::uint32_t {
+    return at + 4 <= imageSize_ ? u16(at) | (u16(at + 2) << 16) : 0;
+  };
+  // A cell of the hive bins with the given two-letter id; cell offsets count from the first bin.
+  const auto cell = [&](std::uint32_t offset, const char* id) -> std::size_t {
+    const std::size_t at = std::size_t(offset) + 0x1000;
+    if (offset == 0xFFFFFFFF || at + 8 > imageSize_) return 0;
+    return image_[at + 4] == id[0] && image_[at + 5] == id[1] ? at : 0;
+  };
+  const std::size_t nk = static_cast<std::size_t>(node);
+  if (!image_ || nk + 0x24 > imageSize_ || image_[nk + 4] != 'n' || image_[nk + 5] != 'k')
+    return out;
+  const std::size_t expected = u32(nk + 0x18);
+  // lf/lh lists hold offset and hash pairs, li lists offsets only; ri lists point to lists.
+  const auto readList = [&](std::size_t list) {
+    const std::size_t count = u16(list + 6);
+    const bool pairs = image_[list + 5] == 'f' || image_[list + 5] == 'h';
+    const std::size_t step = pairs ? 8 : 4;
+    for (std::size_t i = 0; i < count && list + 8 + i * step + 4 <= imageSize_; ++i) {
+      const std::size_t child = cell(u32(list + 8 + i * step), "nk");
+      if (child) out.push_back(static_cast<hive_node_h>(child));
+    }
+  };
+  const auto leaf = [&](std::uint32_t offset) {
+    if (std::size_t l = cell(offset, "lf")) return l;
+    if (std::size_t l = cell(offset, "lh")) return l;
+    return cell(offset, "li");
+  };
+  const std::uint32_t listOffset = u32(nk + 0x20);
+  if (std::size_t ri = cell(listOffset, "ri")) {
+    const std::size_t count = u16(ri + 6);
+    for (std::size_t i = 0; i < count && out.size() <= expected; ++i)
+      if (std::size_t l = leaf(u32(ri + 8 + 4 * i))) readList(l);
+  } else if (std::size_t l = leaf(listOffset)) {
+    readList(l);
+  }
+  if (out.size() > expected) out.resize(expected);
+  return out;
 }
 
 void HiveFile::buildIndex(Node& node) {
   if (node.indexed) return;
   node.indexed = true;
+  std::vector<hive_node_h> handles;
+  errno = 0;
   Malloced<hive_node_h> list(hivex_node_children(h_, node.handle));
-  if (!list) return;
-  for (hive_node_h* c = list.get(); *c; ++c) {
-    Malloced<char> name(hivex_node_name(h_, *c));
+  if (list) {
+    for (hive_node_h* c = list.get(); *c; ++c) handles.push_back(*c);
+  } else if (errno == ERANGE) {
+    handles = childrenFromImage(node.handle);
+  }
+  for (hive_node_h c : handles) {
+    Malloced<char> name(hivex_node_name(h_, c));
     if (!name) continue;  // a damaged key: leave it out
     std::string n = name.get();
-    node.children.emplace(text::upperCase(n), Node::Child{std::move(n), *c, nullptr});
+    std::string folded = text::upperCase(n);
+    node.children.emplace(std::move(folded), Node::Child{std::move(n), c, nullptr});
   }
 }
 

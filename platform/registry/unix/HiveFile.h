@@ -77,7 +77,13 @@ class HiveFile {
 
  private:
   void buildIndex(Node& node);
+  std::vector<hive_node_h> childrenFromImage(hive_node_h node) const;
   std::string path_;
+  // The file as it was opened, mapped read-only: hivex refuses to list keys with more than
+  // 70,000 subkeys, whose lists we then read from here. hivex cannot change such a list either,
+  // so the image stays true for it; every other key is read through hivex.
+  const std::uint8_t* image_ = nullptr;
+  std::size_t imageSize_ = 0;
   hive_h* h_ = nullptr;
   std::shared_ptr<Node> root_;
   bool dirty_ = false;
