@@ -1,0 +1,177 @@
+// Choosing, creating and opening the Windows installation on Linux.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files/InstallationFiles.h"
+#include "platform/installation/Installation.h"
+#include "platform/registry/HiveRegistry.h"
+#include "platform/registry/Registry.h"
+#include "platform/sysinfo/SystemInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using installation::InstallationError;
+using installation::Settings;
+
+class InstallationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ferrowick-installation-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    reg::setActiveBackend(nullptr);
+    sysinfo::setActive(nullptr);
+    files::setInstallationRoot("");
+    fs::remove_all(dir);
+  }
+  void hive(const std::string& relative) {
+    fs::create_directories(fs::path(dir + "/" + relative).parent_path());
+    reg::HiveRegistry::createEmptyHive(dir + "/" + relative);
+  }
+  // The message of the error `f` raises, or "<no error>".
+  template <class F>
+  std::string errorOf(F f) {
+    try {
+      f();
+    } catch (const InstallationError& e) {
+      return e.what();
+    }
+    return "<no error>";
+  }
+  std::string dir;
+};
+
+TEST_F(InstallationTest, EmbeddedFolderFromTheDataHome) {
+  struct Case {
+    Settings s;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{std::nullopt, std::nullopt, "/data", "/home/u"}, "/data/ferrowick/windows"},
+      {{std::nullopt, std::nullopt, std::nullopt, "/home/u"},
+       "/home/u/.local/share/ferrowick/windows"},
+      {{std::nullopt, std::nullopt, "relative/data", "/home/u"},  // must be absolute
+       "/home/u/.local/share/ferrowick/windows"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(installation::embeddedFolder(c.s), c.expected);
+  EXPECT_NE(errorOf([] { installation::embeddedFolder({}); }), "<no error>");
+}
+
+TEST_F(InstallationTest, EmbeddedDefaultIsCreatedOnceAndOpens) {
+  Settings s{std::nullopt, std::nullopt, dir, std::nullopt};
+  installation::Installation inst = installation::locate(s);
+  EXPECT_TRUE(inst.embedded);
+  EXPECT_EQ(inst.root, dir + "/ferrowick/windows");
+  EXPECT_EQ(inst.userName, installation::kEmbeddedUser);
+  EXPECT_EQ(inst.hives.software, inst.root + "/Windows/System32/config/SOFTWARE");
+  EXPECT_EQ(inst.hives.ntuser, inst.root + "/Users/User/NTUSER.DAT");
+  EXPECT_FALSE(inst.hives.usrclass.empty());
+  EXPECT_TRUE(fs::is_directory(inst.root + "/Users/User/AppData/Roaming"));
+
+  installation::activate(inst);
+  EXPECT_EQ(files::installationRoot(), inst.root);
+  EXPECT_EQ(sysinfo::active().environment("APPDATA"), inst.root + "/Users/User/AppData/Roaming");
+  {
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("\\SOFTWARE\\Harwenn\\Tollery", true));
+    r.WriteString("Language", "english.lng");
+  }
+  reg::setActiveBackend(nullptr);
+
+  // A second start keeps what the first wrote.
+  installation::activate(installation::locate(s));
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly("\\SOFTWARE\\Harwenn\\Tollery"));
+  EXPECT_EQ(r.ReadString("Language"), "english.lng");
+}
+
+TEST_F(InstallationTest, MountedInstallationFindsItsHivesWithoutRegardToCase) {
+  hive("win/WINDOWS/system32/CONFIG/software");
+  hive("win/users/Ann/ntuser.dat");
+  fs::create_directories(dir + "/win/users/Public");
+  fs::create_directories(dir + "/win/users/Default");
+  hive("win/users/Default/NTUSER.DAT");  // never the user's
+  Settings s{dir + "/win/", std::nullopt, std::nullopt, std::nullopt};
+  installation::Installation inst = installation::locate(s);
+  EXPECT_FALSE(inst.embedded);
+  EXPECT_EQ(inst.root, dir + "/win");
+  EXPECT_EQ(inst.userName, "Ann");
+  EXPECT_EQ(inst.hives.software, dir + "/win/WINDOWS/system32/CONFIG/software");
+  EXPECT_EQ(inst.hives.ntuser, dir + "/win/users/Ann/ntuser.dat");
+  EXPECT_TRUE(inst.hives.usrclass.empty());  // optional
+  EXPECT_NO_THROW(installation::activate(inst));
+  EXPECT_FALSE(fs::exists(dir + "/ferrowick"));  // nothing embedded made
+
+  s.windowsUser = "ann";
+  EXPECT_EQ(installation::locate(s).userName, "Ann");  // the tree's spelling
+}
+
+TEST_F(InstallationTest, ClearMessagesForUnusableInstallations) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::optional<std::string> user;
+    const char* mustName;  // part of the message
+  };
+  const Case cases[] = {
+      {"no root", [] {}, std::nullopt, "not a folder"},
+      {"no software hive", [this] { hive("win/Users/Ann/NTUSER.DAT"); }, std::nullopt,
+       "Windows/System32/config/SOFTWARE"},
+      {"no user hive",
+       [this] {
+         hive("win/Windows/System32/config/SOFTWARE");
+         fs::create_directories(dir + "/win/Users/Ann");
+       },
+       "Ann", "Users/Ann/NTUSER.DAT"},
+      {"several users",
+       [this] {
+         hive("win/Windows/System32/config/SOFTWARE");
+         hive("win/Users/Ann/NTUSER.DAT");
+         hive("win/Users/Bob/NTUSER.DAT");
+       },
+       std::nullopt, "Ann, Bob"},
+      {"no users", [this] { hive("win/Windows/System32/config/SOFTWARE"); }, std::nullopt,
+       "FERROWICK_WINDOWS_USER"},
+      {"user with a path", [this] { hive("win/Windows/System32/config/SOFTWARE"); }, "../etc",
+       "profile name"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir + "/win");
+    c.prepare();
+    Settings s{dir + "/win", c.user, std::nullopt, std::nullopt};
+    std::string message = errorOf([&] { installation::locate(s); });
+    EXPECT_NE(message.find(c.mustName), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+TEST_F(InstallationTest, CorruptHiveIsReportedWhenOpened) {
+  hive("win/Windows/System32/config/SOFTWARE");
+  fs::create_directories(dir + "/win/Users/Ann");
+  std::ofstream(dir + "/win/Users/Ann/NTUSER.DAT") << "not a hive";
+  installation::Installation inst =
+      installation::locate({dir + "/win", std::nullopt, std::nullopt, std::nullopt});
+  std::string message = errorOf([&] { installation::activate(inst); });
+  EXPECT_NE(message.find("registry"), std::string::npos) << message;
+  EXPECT_EQ(reg::activeBackendShared(), nullptr);  // nothing half-activated
+}
+
+TEST_F(InstallationTest, UnreadableHiveIsNamed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  hive("win/Windows/System32/config/SOFTWARE");
+  hive("win/Users/Ann/NTUSER.DAT");
+  ::chmod((dir + "/win/Users/Ann/NTUSER.DAT").c_str(), 0);
+  std::string message = errorOf([&] {
+    installation::locate({dir + "/win", std::nullopt, std::nullopt, std::nullopt});
+  });
+  EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
+}
+
+}  // namespace
