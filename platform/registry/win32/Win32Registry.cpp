@@ -1,0 +1,190 @@
+#include "platform/registry/win32/Win32Registry.h"
+
+// <windows.h> defines the registry roots and types as macros: RegistryConstants.h stays out.
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace reg {
+
+namespace {
+
+// Predefined roots are sign-extended handle values (matters for a 64-bit build).
+HKEY rootHandle(std::uint32_t root) {
+  return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
+}
+
+// The path without leading or doubled separators, as the registry functions want it.
+std::string normalisedPath(const std::string& path) {
+  std::string out;
+  for (const auto& part : splitPath(path)) {
+    if (!out.empty()) out.push_back('\\');
+    out += part;
+  }
+  return out;
+}
+
+// Name buffer lengths reported by RegQueryInfoKeyA count characters; a multi-byte code page
+// may need up to two bytes for each, plus the terminating zero.
+DWORD nameBufferSize(DWORD maxChars) {
+  return maxChars * 2 + 2;
+}
+
+class Win32Key : public BackendKey {
+ public:
+  Win32Key(HKEY handle, bool owned) : handle_(handle), owned_(owned) {}
+  ~Win32Key() override {
+    if (owned_) RegCloseKey(handle_);
+  }
+  Win32Key(const Win32Key&) = delete;
+  Win32Key& operator=(const Win32Key&) = delete;
+
+  std::vector<std::string> subkeyNames() const override {
+    DWORD count = 0, maxLen = 0;
+    if (RegQueryInfoKeyA(handle_, nullptr, nullptr, nullptr, &count, &maxLen, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      return {};
+    std::vector<std::string> names;
+    names.reserve(count);
+    std::vector<char> buffer(nameBufferSize(maxLen));
+    for (DWORD index = 0;;) {
+      DWORD len = static_cast<DWORD>(buffer.size());
+      LONG rc =
+          RegEnumKeyExA(handle_, index, buffer.data(), &len, nullptr, nullptr, nullptr, nullptr);
+      if (rc == ERROR_MORE_DATA) {
+        // The key changed since the query: retry the same index with more room.
+        buffer.resize(buffer.size() * 2);
+        continue;
+      }
+      if (rc != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS or a failure: the list so far.
+      names.emplace_back(buffer.data(), len);
+      ++index;
+    }
+    return names;
+  }
+
+  std::vector<std::string> valueNames() const override {
+    DWORD count = 0, maxLen = 0;
+    if (RegQueryInfoKeyA(handle_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                         &maxLen, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      return {};
+    std::vector<std::string> names;
+    names.reserve(count);
+    std::vector<char> buffer(nameBufferSize(maxLen));
+    for (DWORD index = 0;;) {
+      DWORD len = static_cast<DWORD>(buffer.size());
+      LONG rc =
+          RegEnumValueA(handle_, index, buffer.data(), &len, nullptr, nullptr, nullptr, nullptr);
+      if (rc == ERROR_MORE_DATA) {
+        if (buffer.size() > (1u << 20)) break;  // value names are at most 16383 characters
+        buffer.resize(buffer.size() * 2);
+        continue;
+      }
+      if (rc != ERROR_SUCCESS) break;
+      names.emplace_back(buffer.data(), len);
+      ++index;
+    }
+    return names;
+  }
+
+  std::optional<RegValue> readValue(const std::string& name) const override {
+    DWORD type = 0, size = 0;
+    LONG rc = RegQueryValueExA(handle_, name.c_str(), nullptr, &type, nullptr, &size);
+    if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return std::nullopt;
+    // The size query may count the stored UTF-16 form of a string; the read tells the
+    // size of the ANSI bytes actually delivered. Retry while the value grows meanwhile.
+    std::vector<std::uint8_t> data(size > 0 ? size : 1);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      size = static_cast<DWORD>(data.size());
+      rc = RegQueryValueExA(handle_, name.c_str(), nullptr, &type, data.data(), &size);
+      if (rc == ERROR_MORE_DATA) {
+        data.resize(std::max<std::size_t>(size, data.size() * 2));
+        continue;
+      }
+      if (rc != ERROR_SUCCESS) return std::nullopt;
+      data.resize(size);
+      return RegValue{static_cast<std::uint32_t>(type), std::move(data)};
+    }
+    return std::nullopt;
+  }
+
+  bool writeValue(const std::string& name, const RegValue& value) override {
+    static const BYTE empty = 0;
+    const BYTE* bytes = value.data.empty() ? &empty : value.data.data();
+    return RegSetValueExA(handle_, name.c_str(), 0, value.type, bytes,
+                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+  }
+
+  bool deleteValue(const std::string& name) override {
+    return RegDeleteValueA(handle_, name.c_str()) == ERROR_SUCCESS;
+  }
+
+  bool deleteSubKey(const std::string& name) override {
+    std::string sub = normalisedPath(name);
+    if (sub.empty()) return false;
+    return deleteTree(handle_, sub);
+  }
+
+ private:
+  // Deletes the children first, then the key: RegDeleteKeyA refuses a key with subkeys, and
+  // RegDeleteTree is missing on older Windows.
+  static bool deleteTree(HKEY parent, const std::string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | DELETE, &key) != ERROR_SUCCESS)
+      return false;
+    std::vector<std::string> children = Win32Key(key, false).subkeyNames();
+    for (const auto& child : children) deleteTree(key, child);
+    RegCloseKey(key);
+    // Fails when a child could not be removed, so the result tells the whole truth.
+    return RegDeleteKeyA(parent, name.c_str()) == ERROR_SUCCESS;
+  }
+
+  HKEY handle_;
+  bool owned_;
+};
+
+LONG openOrCreate(HKEY base, const std::string& sub, bool create, REGSAM access, HKEY* key) {
+  return create ? RegCreateKeyExA(base, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                  nullptr, key, nullptr)
+                : RegOpenKeyExA(base, sub.c_str(), 0, access, key);
+}
+
+}  // namespace
+
+std::unique_ptr<BackendKey> Win32Registry::openKey(std::uint32_t root, const std::string& path,
+                                                   bool create) {
+  HKEY base = rootHandle(root);
+  std::string sub = normalisedPath(path);
+  if (sub.empty()) {
+    // The root itself: predefined handles are not ours to close.
+    return std::make_unique<Win32Key>(base, false);
+  }
+  for (REGSAM access : {static_cast<REGSAM>(KEY_ALL_ACCESS), static_cast<REGSAM>(KEY_READ)}) {
+    HKEY key = nullptr;
+    LONG rc = openOrCreate(base, sub, create, access, &key);
+    if (rc == ERROR_MORE_DATA) {
+      // Some ANSI implementations convert the whole path in a fixed buffer of about 260
+      // characters: take a long path one component at a time instead.
+      rc = ERROR_SUCCESS;
+      HKEY parent = base;
+      for (const auto& part : splitPath(sub)) {
+        HKEY next = nullptr;
+        rc = openOrCreate(parent, part, create, access, &next);
+        if (parent != base) RegCloseKey(parent);
+        if (rc != ERROR_SUCCESS) break;
+        parent = next;
+      }
+      if (rc == ERROR_SUCCESS) key = parent;
+    }
+    if (rc == ERROR_SUCCESS) return std::make_unique<Win32Key>(key, true);
+    if (rc != ERROR_ACCESS_DENIED) break;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<RegistryBackend> makeWin32Registry() {
+  return std::make_shared<Win32Registry>();
+}
+
+}  // namespace reg

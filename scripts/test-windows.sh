@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows parts (platform, core and their tests) with mingw-w64 for 32-bit
+# Windows and runs every test executable under Wine in a fresh, throwaway prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build_dir=${FERROWICK_BUILD_DIR:-build}-windows
+case "$build_dir" in /*) ;; *) build_dir="$root/$build_dir" ;; esac
+start=$(date +%s)
+
+cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"
+
+tests=()
+for name in platform_tests core_tests; do
+  if [ -f "$build_dir/tests/$name.exe" ]; then tests+=("$build_dir/tests/$name.exe"); fi
+done
+if [ "${#tests[@]}" -eq 0 ]; then
+  echo "test-windows: no test executables were built" >&2
+  exit 1
+fi
+
+# A prefix of our own, so that nothing of the user's Wine setup (or of an earlier run) leaks in.
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/ferrowick-wine.XXXXXX")
+export WINEPREFIX="$prefix"
+export WINEARCH=win32             # the shipping architecture; also the quickest prefix to make
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
+export DISPLAY=                   # nothing to show; Wine must not try a display
+unset WAYLAND_DISPLAY
+# A Western European locale: Wine then uses ANSI code page 1252, which the tests' non-ASCII
+# names are written in.
+export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+timeout 300 wineboot -i >/dev/null 2>&1 || {
+  echo "test-windows: wineboot failed or timed out" >&2
+  exit 1
+}
+
+# Where Wine's registry differs from Windows, the case cannot pass here and is left out by
+# name (it runs on the other backends): Wine keeps a key's values sorted by name, Windows
+# lists them in the order they were written.
+wine_differences="*/RegistryContract.SubkeysEnumerateSortedAndValuesInCreationOrder/Win32"
+echo "test-windows: left out under Wine (registry differs from Windows): $wine_differences"
+
+status=0
+for exe in "${tests[@]}"; do
+  echo "== wine $(basename "$exe")"
+  if ! timeout 900 wine "$exe" --gtest_color=no --gtest_filter="-$wine_differences"; then
+    echo "test-windows: $(basename "$exe") failed" >&2
+    status=1
+  fi
+done
+wineserver -w >/dev/null 2>&1 || true
+
+echo "test-windows: done in $(($(date +%s) - start)) s"
+exit $status

@@ -1,0 +1,156 @@
+// The registry contract against the live registry (run under Wine in a throwaway prefix), and
+// what only the live registry shows: text conversion, large data, its own enumeration order.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/registry/win32/Win32Registry.h"
+#include "tests/platform/RegistryContract.h"
+
+INSTANTIATE_TEST_SUITE_P(Win32, RegistryContract,
+                         ::testing::Values(RegistryContractParam{
+                             "Win32", [] { return reg::makeWin32Registry(); }}),
+                         [](const auto& info) { return info.param.name; });
+
+namespace {
+
+const std::uint32_t kUser = 0x80000001u;  // HKEY_CURRENT_USER
+const char kArea[] = "Software\\Win32BackendTest";
+
+class Win32Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { clear(); }
+  void TearDown() override { clear(); }
+  void clear() {
+    if (auto software = backend.openKey(kUser, "Software", false))
+      software->deleteSubKey("Win32BackendTest");
+  }
+  std::unique_ptr<reg::BackendKey> area(const std::string& sub = {}) {
+    return backend.openKey(kUser, std::string(kArea) + (sub.empty() ? "" : "\\" + sub), true);
+  }
+  reg::Win32Registry backend;
+};
+
+}  // namespace
+
+// The non-ASCII cases spell their letters in code page 1252; under another ANSI code page the
+// same bytes are other letters and those cases would test something else.
+TEST_F(Win32Registry, AnsiCodePageIsWesternEuropean) {
+  EXPECT_EQ(GetACP(), 1252u) << "run with a Western European locale (e.g. LC_ALL=en_US.UTF-8)";
+}
+
+TEST_F(Win32Registry, TextWrittenThroughTheWideFunctionsReadsAsAnsiBytes) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Win32BackendTest\\Wide", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const wchar_t text[] = L"\u00C9t\u00E9";
+  const wchar_t multi[] = L"a\0\u00E4\0";  // plus the array's own terminating zero
+  RegSetValueExW(key, L"Gr\u00FCn", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
+  RegSetValueExW(key, L"multi", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi),
+                 sizeof multi);
+  RegCloseKey(key);
+
+  auto k = area("WIDE");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->valueNames(), (std::vector<std::string>{"Gr\xFCn", "multi"}));
+  auto sz = k->readValue("GR\xDCN");
+  ASSERT_TRUE(sz);
+  EXPECT_EQ(sz->type, static_cast<std::uint32_t>(REG_SZ));
+  EXPECT_EQ(sz->data, (std::vector<std::uint8_t>{0xC9, 't', 0xE9, 0}));
+  auto ms = k->readValue("multi");
+  ASSERT_TRUE(ms);
+  EXPECT_EQ(ms->data, (std::vector<std::uint8_t>{'a', 0, 0xE4, 0, 0}));
+
+  // And the other way: ANSI bytes written here arrive as the right UTF-16 letters.
+  ASSERT_TRUE(k->writeValue("\xC4nderung", reg::RegValue{REG_SZ, {0xFC, 0}}));
+  wchar_t back[8] = {};
+  DWORD size = sizeof back, type = 0;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Win32BackendTest\\Wide", L"\u00E4NDERUNG",
+                         RRF_RT_ANY, &type, back, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(back), L"\u00FC");
+}
+
+TEST_F(Win32Registry, LargeDataAndLongNamesRoundTrip) {
+  auto k = area();
+  ASSERT_TRUE(k);
+  std::vector<std::uint8_t> big(300 * 1024);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  const std::string longValueName(2000, 'a');  // sorts and was written before "text"
+  const std::string longKeyName(255, 'k');     // the longest key name the registry allows
+  ASSERT_TRUE(k->writeValue(longValueName, reg::RegValue{REG_BINARY, big}));
+  std::string longText(70000, 'x');
+  longText.push_back(0);
+  ASSERT_TRUE(k->writeValue("text", reg::RegValue{REG_SZ, {longText.begin(), longText.end()}}));
+  ASSERT_TRUE(area(longKeyName));
+
+  auto again = backend.openKey(kUser, kArea, false);
+  ASSERT_TRUE(again);
+  auto names = again->valueNames();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[0] == longValueName) << "name of " << names[0].size() << " bytes";
+  EXPECT_EQ(names[1], "text");
+  auto keys = again->subkeyNames();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_TRUE(keys[0] == longKeyName) << "name of " << keys[0].size() << " bytes";
+  auto v = again->readValue(longValueName);
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(v->data == big) << "read " << v->data.size() << " bytes";
+  auto t = again->readValue("text");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->data.size(), longText.size());
+  EXPECT_TRUE(std::equal(t->data.begin(), t->data.end(), longText.begin()));
+}
+
+// Subkeys come sorted as the registry sorts them; values exactly as the registry lists them
+// (creation order on Windows, name order under Wine), nothing re-sorted or dropped on our side.
+TEST_F(Win32Registry, EnumerationIsTheRegistrysOwn) {
+  auto k = area();
+  ASSERT_TRUE(k);
+  for (const char* name : {"zeta", "Beta", "alpha", "{B}", "{a}", "Gamma2", "gamma10"})
+    ASSERT_TRUE(area(name));
+  EXPECT_EQ(k->subkeyNames(),
+            (std::vector<std::string>{"alpha", "Beta", "gamma10", "Gamma2", "zeta", "{a}", "{B}"}));
+  for (const char* name : {"zz", "AA", "mm", ""})
+    ASSERT_TRUE(k->writeValue(name, reg::RegValue{REG_DWORD, {1, 0, 0, 0}}));
+
+  HKEY raw = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kArea, 0, KEY_READ, &raw), ERROR_SUCCESS);
+  std::vector<std::string> listed;
+  char name[64];
+  for (DWORD i = 0;; ++i) {
+    DWORD len = sizeof name;
+    if (RegEnumValueA(raw, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    listed.emplace_back(name, len);
+  }
+  RegCloseKey(raw);
+  EXPECT_EQ(listed.size(), 4u);
+  EXPECT_EQ(k->valueNames(), listed);
+}
+
+TEST_F(Win32Registry, RootsOpenAsThemselvesAndUnknownRootsFail) {
+  for (const char* path : {"", "\\", "\\\\"}) {
+    auto root = backend.openKey(kUser, path, false);
+    ASSERT_TRUE(root) << "'" << path << "'";
+    auto names = root->subkeyNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Software"), names.end()) << "'" << path << "'";
+  }
+  // The predefined handle stays usable after the keys above are gone.
+  EXPECT_TRUE(backend.openKey(kUser, "Software", false));
+  EXPECT_FALSE(backend.openKey(0x12345678u, "Software", false));
+  EXPECT_FALSE(backend.openKey(0x12345678u, "Software\\X", true));
+}
+
+TEST_F(Win32Registry, DeletingASubtreeByPathAndDoubledSeparators) {
+  ASSERT_TRUE(area("One\\Two\\Three"));
+  ASSERT_TRUE(area("One\\Two\\Sibling"));
+  auto k = backend.openKey(kUser, "\\Software\\\\Win32BackendTest\\", false);
+  ASSERT_TRUE(k);
+  EXPECT_TRUE(k->deleteSubKey("one\\\\TWO"));
+  EXPECT_FALSE(backend.openKey(kUser, std::string(kArea) + "\\One\\Two", false));
+  EXPECT_EQ(k->subkeyNames(), std::vector<std::string>{"One"});
+  EXPECT_FALSE(k->deleteSubKey("One\\Two"));
+  EXPECT_FALSE(k->deleteSubKey(""));
+}
