@@ -1,0 +1,464 @@
+// The hive backend beyond the shared registry cases: files on disk, faults, the merged classes
+// root and very large keys.
+#include <fcntl.h>
+#include <hivex.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/registry/HiveRegistry.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/unix/HiveImage.h"
+
+namespace fs = std::filesystem;
+using reg::HiveRegistry;
+using reg::RegValue;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs hivexsh on a hive with the given commands on its input; returns what it printed.
+std::string hivexsh(const std::string& hive, const std::string& commands, int* status) {
+  const std::string script = hive + ".commands";
+  writeFile(script, commands);
+  FILE* p = ::popen(("hivexsh '" + hive + "' < '" + script + "' 2>&1").c_str(), "r");
+  std::string out;
+  if (!p) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  *status = ::pclose(p);
+  ::unlink(script.c_str());
+  return out;
+}
+
+class HiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = (fs::temp_directory_path() / "hive-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    files = {dir + "/SOFTWARE", dir + "/NTUSER.DAT", dir + "/UsrClass.dat"};
+    for (const auto& f : {files.software, files.ntuser, files.usrclass})
+      HiveRegistry::createEmptyHive(f);
+  }
+  void TearDown() override {
+    ::chmod(dir.c_str(), 0700);
+    fs::remove_all(dir);
+  }
+  // Names in the folder other than the three hives (left-over temporary files).
+  std::vector<std::string> strayFiles() const {
+    std::vector<std::string> stray;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name != "SOFTWARE" && name != "NTUSER.DAT" && name != "UsrClass.dat")
+        stray.push_back(name);
+    }
+    return stray;
+  }
+
+  std::string dir;
+  reg::HiveFiles files;
+};
+
+TEST_F(HiveTest, KeysAndValuesPersistAcrossReopening) {
+  const std::vector<std::pair<std::string, RegValue>> values = {
+      {"", reg::stringValue(REG_SZ, "default")},
+      {"Gr\xC3\xBCn \xE2\x82\xAC", reg::stringValue(REG_SZ, "\xD0\x96 gr\xC3\xBCn")},
+      {"expand", reg::stringValue(REG_EXPAND_SZ, "%SystemRoot%\\a.dll")},
+      {"multi", RegValue{REG_MULTI_SZ, {'a', 0, 'b', 'c', 0, 0}}},
+      {"dword", reg::dwordValue(7)},
+      {"empty", RegValue{REG_BINARY, {}}},
+      {"odd type", RegValue{0x7777, {1, 2, 3}}},
+  };
+  const std::string user = "\\Software\\Test\\\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87 \xC3\xA9t\xC3\xA9";
+  {
+    HiveRegistry b(files);
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey(user, true));
+    for (const auto& [name, v] : values) r.WriteRawValue(name, v);
+    r.RootKey = HKEY_LOCAL_MACHINE;
+    ASSERT_TRUE(r.OpenKey("\\SOFTWARE\\Vendor\\Zeta", true));
+    ASSERT_TRUE(r.OpenKey("\\SOFTWARE\\Vendor\\alpha", true));
+    r.WriteInteger("n", 5);
+  }
+  HiveRegistry again(files);
+  TRegistry r(again);
+  r.RootKey = HKEY_CURRENT_USER;
+  // Looked up in another letter case, Cyrillic included.
+  ASSERT_TRUE(
+      r.OpenKeyReadOnly("\\SOFTWARE\\TEST\\\xD0\xBA\xD0\x9B\xD0\xAE\xD0\xA7 \xC3\x89T\xC3\x89"));
+  std::vector<std::string> names;
+  for (const auto& [name, v] : values) {
+    names.push_back(name);
+    EXPECT_EQ(r.ReadRawValue(name), v) << name;
+  }
+  EXPECT_EQ(r.GetValueNames(), names);
+  r.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(r.OpenKeyReadOnly("\\SOFTWARE\\Vendor"));
+  EXPECT_EQ(r.GetKeyNames(), (std::vector<std::string>{"alpha", "Zeta"}));
+  ASSERT_TRUE(r.OpenKeyReadOnly("alpha"));
+  EXPECT_EQ(r.ReadInteger("n"), 5);
+}
+
+TEST_F(HiveTest, HivexshReadsWhatTheProgramWrote) {
+  {
+    HiveRegistry b(files);
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey("\\Software\\Tollery Test\\\xC3\x84rger \xE2\x82\xAC", true));
+    r.WriteString("", "the default");
+    r.WriteString("Gr\xC3\xBCn", "gr\xC3\xBCn \xD0\x96");
+    r.WriteInteger("n", 42);
+    r.WriteBinaryData("b", "\x01\x02\x03", 3);
+    r.WriteExpandString("e", "%SystemRoot%\\x");
+    r.WriteRawValue("m", RegValue{REG_MULTI_SZ, {'a', 0, 'b', 0, 0}});
+    ASSERT_TRUE(r.OpenKey("\\Software\\Tollery Test\\Beta", true));
+  }
+  int status = 0;
+  std::string out = hivexsh(files.ntuser, "cd \\Software\\Tollery Test\nls\n", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "Beta\n\xC3\x84rger \xE2\x82\xAC\n");
+  out = hivexsh(files.ntuser, "cd \\Software\\Tollery Test\\\xC3\x84rger \xE2\x82\xAC\nlsval\n",
+                &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
+            "\"@\"=\"the default\"\n"
+            "\"Gr\xC3\xBCn\"=\"gr\xC3\xBCn \xD0\x96\"\n"
+            "\"n\"=dword:0000002a\n"
+            "\"b\"=hex(3):01,02,03\n"
+            "\"e\"=str(2):\"%SystemRoot%\\\\x\"\n"
+            "\"m\"=hex(7):61,00,00,00,62,00,00,00,00,00\n");
+  // A new empty hive opens too, with nothing in it.
+  out = hivexsh(files.software, "ls\nlsval\n", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(HiveTest, StringsAreStoredAsUtf16InTheHive) {
+  {
+    HiveRegistry b(files);
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey("\\K", true));
+    r.WriteString("s", "\xC3\xA4\xE2\x82\xAC");
+  }
+  hive_h* h = hivex_open(files.ntuser.c_str(), 0);
+  ASSERT_NE(h, nullptr);
+  hive_node_h k = hivex_node_get_child(h, hivex_root(h), "K");
+  hive_value_h v = k ? hivex_node_get_value(h, k, "s") : 0;
+  ASSERT_NE(v, 0u);
+  hive_type t;
+  std::size_t len = 0;
+  char* data = hivex_value_value(h, v, &t, &len);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(data, len), std::string("\xE4\x00\xAC\x20\x00\x00", 6));
+  EXPECT_EQ(t, hive_t_REG_SZ);
+  std::free(data);
+  hivex_close(h);
+}
+
+TEST_F(HiveTest, BadHiveFilesRaiseOneErrorNamingTheFile) {
+  const std::string valid = readFile(files.ntuser);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const std::string& p) { fs::remove(p); }},
+      {"empty", [](const std::string& p) { writeFile(p, ""); }},
+      {"not a hive", [](const std::string& p) { writeFile(p, std::string(9000, 'x')); }},
+      {"base block only", [&](const std::string& p) { writeFile(p, valid.substr(0, 4096)); }},
+      {"bad checksum",
+       [&](const std::string& p) {
+         std::string s = valid;
+         s[0x1FC] ^= 0x55;
+         writeFile(p, s);
+       }},
+      {"root cell out of range",
+       [&](const std::string& p) {
+         std::string s = valid;
+         s[0x24] = 0x7F, s[0x25] = 0x7F;  // and fix the checksum so only the root is wrong
+         std::uint32_t sum = 0;
+         for (int i = 0; i < 0x1FC; i += 4)
+           sum ^= std::uint8_t(s[i]) | std::uint8_t(s[i + 1]) << 8 | std::uint8_t(s[i + 2]) << 16 |
+                  std::uint32_t(std::uint8_t(s[i + 3])) << 24;
+         for (int i = 0; i < 4; ++i) s[0x1FC + i] = char(sum >> (8 * i));
+         writeFile(p, s);
+       }},
+      {"a folder",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (std::string reg::HiveFiles::*slot :
+         {&reg::HiveFiles::software, &reg::HiveFiles::ntuser, &reg::HiveFiles::usrclass}) {
+      const std::string target = files.*slot;
+      c.spoil(target);
+      try {
+        HiveRegistry b(files);
+        ADD_FAILURE() << c.what << ": opened " << target;
+      } catch (const reg::RegistryError& e) {
+        EXPECT_NE(std::string(e.what()).find(target), std::string::npos)
+            << c.what << ": " << e.what();
+      }
+      fs::remove_all(target);
+      HiveRegistry::createEmptyHive(target);
+    }
+  }
+}
+
+TEST_F(HiveTest, UnreadableHiveRaisesAnErrorNamingTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ::chmod(files.software.c_str(), 0);
+  try {
+    HiveRegistry b(files);
+    ADD_FAILURE() << "opened an unreadable hive";
+  } catch (const reg::RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find(files.software), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(HiveTest, FailedCommitLeavesThePreviousFileIntactAndReadable) {
+  HiveRegistry b(files);
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
+  r.WriteString("v", "old");
+  const std::string before = readFile(files.ntuser);
+
+  // The disk fills up half-way through writing the new file.
+  b.setCommitHook([](const std::string& temp, const std::string&) {
+    ::truncate(temp.c_str(), 100);
+    return false;
+  });
+  try {
+    r.WriteString("v", "new");
+    ADD_FAILURE() << "the failed commit was reported as success";
+  } catch (const reg::RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find(files.ntuser), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(r.OpenKey("\\Software\\Other", true), reg::RegistryError);
+  EXPECT_EQ(readFile(files.ntuser), before);
+  EXPECT_EQ(strayFiles(), std::vector<std::string>{});
+  {
+    HiveRegistry other(files);
+    TRegistry o(other);
+    o.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(o.OpenKeyReadOnly("\\Software\\Keep"));
+    EXPECT_EQ(o.ReadString("v"), "old");
+    EXPECT_FALSE(o.KeyExists("\\Software\\Other"));
+  }
+
+  // Once the disk has room again, the next commit writes every change made since.
+  b.setCommitHook({});
+  ASSERT_TRUE(r.OpenKey("\\Software\\Keep", false));
+  r.WriteString("w", "later");
+  HiveRegistry reopened(files);
+  TRegistry o(reopened);
+  o.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(o.OpenKeyReadOnly("\\Software\\Keep"));
+  EXPECT_EQ(o.ReadString("v"), "new");
+  EXPECT_EQ(o.ReadString("w"), "later");
+  EXPECT_TRUE(o.KeyExists("\\Software\\Other"));
+}
+
+TEST_F(HiveTest, ReadOnlyFolderFailsTheCommitAndKeepsTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+  HiveRegistry b(files);
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
+  r.WriteString("v", "old");
+  const std::string before = readFile(files.ntuser);
+  ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
+  EXPECT_THROW(r.WriteString("v", "new"), reg::RegistryError);
+  ::chmod(dir.c_str(), 0700);
+  EXPECT_EQ(readFile(files.ntuser), before);
+  EXPECT_EQ(strayFiles(), std::vector<std::string>{});
+}
+
+TEST_F(HiveTest, BatchesCommitOnceAtTheOutermostEnd) {
+  HiveRegistry b(files);
+  int commits = 0;
+  b.setCommitHook([&](const std::string&, const std::string&) { return ++commits, true; });
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  {
+    reg::BatchScope outer(b);
+    ASSERT_TRUE(r.OpenKey("\\Software\\Batch", true));
+    {
+      reg::BatchScope inner(b);
+      r.WriteString("a", "1");
+      r.WriteString("b", "2");
+    }
+    r.WriteString("c", "3");
+    EXPECT_EQ(commits, 0);
+    HiveRegistry other(files);
+    EXPECT_EQ(other.openKey(HKEY_CURRENT_USER, "\\Software\\Batch", false), nullptr);
+  }
+  EXPECT_EQ(commits, 1);  // only the user's hive changed
+  HiveRegistry other(files);
+  TRegistry o(other);
+  o.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(o.OpenKeyReadOnly("\\Software\\Batch"));
+  EXPECT_EQ(o.GetValueNames(), (std::vector<std::string>{"a", "b", "c"}));
+
+  // A failed commit at the end of a batch is raised by the batch's end.
+  b.setCommitHook([](const std::string&, const std::string&) { return false; });
+  b.beginBatch();
+  r.WriteString("d", "4");
+  EXPECT_THROW(b.endBatch(), reg::RegistryError);
+}
+
+TEST_F(HiveTest, ClassesRootIsTheUserClassesOverTheMachineClasses) {
+  HiveRegistry b(files);
+  TRegistry m(b);
+  m.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(m.OpenKey("\\SOFTWARE\\Classes\\CLSID\\{A}", true));
+  m.WriteString("", "machine A");
+  ASSERT_TRUE(m.OpenKey("\\SOFTWARE\\Classes\\CLSID\\{B}", true));
+  m.WriteString("", "machine B");
+  m.WriteString("OnlyMachine", "m");
+  TRegistry u(b);
+  u.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(u.OpenKey("\\Software\\Classes\\CLSID\\{b}", true));
+  u.WriteString("", "user B");
+  u.WriteString("OnlyUser", "u");
+  ASSERT_TRUE(u.OpenKey("\\Software\\Classes\\CLSID\\{C}", true));
+  ASSERT_TRUE(u.OpenKey("\\Software\\Classes\\UserOnly", true));
+
+  TRegistry c(b);
+  c.RootKey = HKEY_CLASSES_ROOT;
+  ASSERT_TRUE(c.OpenKeyReadOnly("\\CLSID"));
+  EXPECT_EQ(c.GetKeyNames(), (std::vector<std::string>{"{A}", "{b}", "{C}"}));
+  ASSERT_TRUE(c.OpenKeyReadOnly("\\CLSID\\{B}"));
+  EXPECT_EQ(c.ReadString(""), "user B");
+  EXPECT_EQ(c.ReadString("OnlyMachine"), "m");
+  EXPECT_EQ(c.GetValueNames(), (std::vector<std::string>{"", "OnlyUser", "OnlyMachine"}));
+  EXPECT_TRUE(c.KeyExists("\\CLSID\\{a}"));
+  EXPECT_TRUE(c.KeyExists("\\CLSID\\{c}"));
+  EXPECT_FALSE(c.KeyExists("\\CLSID\\{D}"));
+
+  // Values go to the user's key where it exists, else to the machine's.
+  ASSERT_TRUE(c.OpenKey("\\CLSID\\{B}", false));
+  c.WriteString("New", "1");
+  ASSERT_TRUE(c.OpenKey("\\CLSID\\{A}", false));
+  c.WriteString("New", "2");
+  // New keys go where their parent is: the machine's classes first.
+  ASSERT_TRUE(c.OpenKey("\\CLSID\\{D}", true));
+  ASSERT_TRUE(c.OpenKey("\\UserOnly\\Sub", true));
+  EXPECT_EQ(u.ReadRawValue("New"), std::nullopt);
+  ASSERT_TRUE(u.OpenKeyReadOnly("\\Software\\Classes\\CLSID\\{B}"));
+  EXPECT_EQ(u.ReadString("New"), "1");
+  ASSERT_TRUE(m.OpenKeyReadOnly("\\SOFTWARE\\Classes\\CLSID\\{A}"));
+  EXPECT_EQ(m.ReadString("New"), "2");
+  EXPECT_TRUE(m.KeyExists("\\SOFTWARE\\Classes\\CLSID\\{D}"));
+  EXPECT_FALSE(u.KeyExists("\\Software\\Classes\\CLSID\\{D}"));
+  EXPECT_TRUE(u.KeyExists("\\Software\\Classes\\UserOnly\\Sub"));
+
+  // Deleting removes the key from both, so the merged view no longer shows it.
+  EXPECT_TRUE(c.DeleteKey("\\CLSID\\{B}"));
+  EXPECT_FALSE(c.KeyExists("\\CLSID\\{B}"));
+  EXPECT_FALSE(m.KeyExists("\\SOFTWARE\\Classes\\CLSID\\{B}"));
+  EXPECT_FALSE(u.KeyExists("\\Software\\Classes\\CLSID\\{B}"));
+}
+
+TEST_F(HiveTest, WithoutUserClassesTheClassesRootIsTheMachineClasses) {
+  files.usrclass.clear();
+  HiveRegistry b(files);
+  TRegistry c(b);
+  c.RootKey = HKEY_CLASSES_ROOT;
+  EXPECT_FALSE(c.KeyExists("\\CLSID"));
+  ASSERT_TRUE(c.OpenKey("\\CLSID\\{X}", true));
+  c.WriteString("", "x");
+  TRegistry m(b);
+  m.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(m.OpenKeyReadOnly("\\SOFTWARE\\Classes\\CLSID\\{x}"));
+  EXPECT_EQ(m.ReadString(""), "x");
+}
+
+TEST_F(HiveTest, OnlyTheSoftwareTreeOfTheMachineOpens) {
+  HiveRegistry b(files);
+  EXPECT_EQ(b.openKey(HKEY_LOCAL_MACHINE, "\\SYSTEM\\CurrentControlSet", true), nullptr);
+  EXPECT_EQ(b.openKey(HKEY_LOCAL_MACHINE, "", false), nullptr);
+  EXPECT_EQ(b.openKey(HKEY_USERS, "\\.DEFAULT", true), nullptr);
+  EXPECT_NE(b.openKey(HKEY_LOCAL_MACHINE, "\\software", false), nullptr);
+  EXPECT_NE(b.openKey(HKEY_CURRENT_USER, "", false), nullptr);
+}
+
+TEST_F(HiveTest, KeyObjectOfADeletedKeyFailsWithoutTouchingOtherKeys) {
+  HiveRegistry b(files);
+  auto deep = b.openKey(HKEY_CURRENT_USER, "\\Software\\Gone\\Deep", true);
+  ASSERT_TRUE(deep);
+  ASSERT_TRUE(deep->writeValue("v", reg::stringValue(REG_SZ, "x")));
+  auto parent = b.openKey(HKEY_CURRENT_USER, "\\Software", false);
+  ASSERT_TRUE(parent->deleteSubKey("GONE"));
+  // New keys may take the cells the deleted ones held.
+  auto fresh = b.openKey(HKEY_CURRENT_USER, "\\Software\\Fresh\\Deep", true);
+  ASSERT_TRUE(fresh->writeValue("v", reg::stringValue(REG_SZ, "fresh")));
+
+  EXPECT_EQ(deep->readValue("v"), std::nullopt);
+  EXPECT_TRUE(deep->valueNames().empty());
+  EXPECT_TRUE(deep->subkeyNames().empty());
+  EXPECT_FALSE(deep->writeValue("w", reg::dwordValue(1)));
+  EXPECT_FALSE(deep->deleteValue("v"));
+  EXPECT_EQ(fresh->valueNames(), std::vector<std::string>{"v"});
+  EXPECT_EQ(b.openKey(HKEY_CURRENT_USER, "\\Software\\Gone", false), nullptr);
+  EXPECT_EQ(parent->subkeyNames(), std::vector<std::string>{"Fresh"});
+}
+
+TEST_F(HiveTest, KeyWithAHundredThousandSubkeysIsListedAndSearched) {
+  constexpr int kCount = 100000;
+  reg::hive::ImageKey big{"Big", {}};
+  for (int i = 0; i < kCount; ++i) big.subkeys.push_back({"{Key-" + std::to_string(i) + "}", {}});
+  reg::hive::writeHiveImage(files.ntuser,
+                            reg::hive::ImageKey{"ROOT", {{"Software", {std::move(big)}}}});
+
+  HiveRegistry b(files);
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKeyReadOnly("\\Software\\Big"));
+  const auto names = r.GetKeyNames();
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));  // upper-case order of these names
+  for (int i : {0, 1, 4242, 99999}) {
+    const std::string name = "{KEY-" + std::to_string(i) + "}";
+    EXPECT_TRUE(r.KeyExists("\\Software\\Big\\" + name)) << name;
+  }
+  EXPECT_FALSE(r.KeyExists("\\Software\\Big\\{Key-100000}"));
+
+  // Keys below it read and write as any other.
+  ASSERT_TRUE(r.OpenKey("\\Software\\Big\\{key-77}\\Sub", true));
+  r.WriteString("v", "deep");
+  HiveRegistry again(files);
+  TRegistry o(again);
+  o.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(o.OpenKeyReadOnly("\\Software\\Big\\{Key-77}\\sub"));
+  EXPECT_EQ(o.ReadString("v"), "deep");
+  ASSERT_TRUE(o.OpenKeyReadOnly("\\Software\\Big"));
+  EXPECT_EQ(o.GetKeyNames().size(), static_cast<std::size_t>(kCount));
+}
+
+}  // namespace
