@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds a sample Windows installation tree to try the program on:
+#   <dir>/Windows/System32/config/SOFTWARE, <dir>/Users/<user>/NTUSER.DAT and UsrClass.dat,
+#   and a few DLL files with version resources.
+# The registry content comes from scripts/sample-installation/*.reg (regedit's format), written
+# through the program's own hive layer by tools/write-hives; the files are listed in
+# scripts/sample-installation/files.txt. The hives are written afresh on every run.
+#
+# Usage: make-sample-installation.sh <dir>
+# Then:  FERROWICK_WINDOWS_ROOT=<dir> build/app/ferrowick
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+samples="$here/sample-installation"
+out=${1:?usage: make-sample-installation.sh <dir>}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+user=${FERROWICK_SAMPLE_USER:-Sample}
+build_dir=${FERROWICK_BUILD_DIR:-$top/build}
+case "$build_dir" in /*) ;; *) build_dir="$top/$build_dir" ;; esac
+
+# The hive writer.
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build_dir" --target write-hives -j"$(nproc)" >/dev/null
+tool="$build_dir/tools/write-hives"
+
+# The folders of an installation.
+profile="$out/Users/$user"
+mkdir -p "$out/Windows/System32/config" "$out/ProgramData" "$out/Program Files/Common Files" \
+  "$profile/AppData/Local/Microsoft/Windows" "$profile/AppData/Local/Temp" \
+  "$profile/AppData/Roaming"
+rm -f "$out/Windows/System32/config/SOFTWARE" "$profile/NTUSER.DAT" \
+  "$profile/AppData/Local/Microsoft/Windows/UsrClass.dat"
+
+# The DLL files.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'int __stdcall DllMain(void* h, unsigned long r, void* p) { return 1; }\n' >"$work/stub.c"
+i686-w64-mingw32-gcc -c -O1 -o "$work/stub.o" "$work/stub.c"
+while read -r rc path; do
+  case "$rc" in '' | '#'*) continue ;; esac
+  path=$(printf '%s' "$path" | sed 's/[[:space:]]*$//')
+  objects=("$work/stub.o")
+  if [ "$rc" != "-" ]; then
+    name=$(basename "$rc" .rc)
+    i686-w64-mingw32-windres -c 65001 -i "$samples/$rc" -o "$work/$name.res.o"
+    objects+=("$work/$name.res.o")
+  fi
+  mkdir -p "$(dirname "$out/$path")"
+  i686-w64-mingw32-gcc -shared -nostdlib -Wl,-e,_DllMain@12 -o "$out/$path" "${objects[@]}"
+done <"$samples/files.txt"
+
+# The registry.
+shopt -s nullglob
+regs=("$samples"/*.reg)
+"$tool" "$out" "$user" "${regs[@]}"
+echo "Sample installation in $out (user $user)."
+echo "Start the program on it with: FERROWICK_WINDOWS_ROOT=$out $build_dir/app/ferrowick"
