@@ -35,10 +35,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 // Runs hivexsh on a hive with the given commands on its input; returns what it printed.
+// HOME is the hive's folder, so no start-up file of the user running the tests takes part.
 std::string hivexsh(const std::string& hive, const std::string& commands, int* status) {
   const std::string script = hive + ".commands";
+  const std::string folder = fs::path(hive).parent_path().string();
   writeFile(script, commands);
-  FILE* p = ::popen(("hivexsh '" + hive + "' < '" + script + "' 2>&1").c_str(), "r");
+  FILE* p = ::popen(
+      ("HOME='" + folder + "' hivexsh '" + hive + "' < '" + script + "' 2>&1").c_str(), "r");
   std::string out;
   if (!p) {
     *status = -1;
