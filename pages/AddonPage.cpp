@@ -164,6 +164,10 @@ void TAddonPage::FormCreate() {
   if (model_->count() > 0) SelectRow(0);
   // 6.
   Label1->setText(Shown(LangText(kind_.TitleId)));
+  // The title sizes itself to its text, from its design place.
+  Label1->adjustSize();
+  for (auto& p : placed_)
+    if (p.control == Label1) p.design.setSize(Label1->size());
   for (std::size_t i = 0; i < kind_.Columns.size(); ++i)
     model_->setHeaderTitle(static_cast<int>(i), Shown(LangText(kind_.Columns[i].TitleId)));
   actproperties->setText(qtext(LangText("10008")));
