@@ -29,17 +29,19 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
 export DISPLAY=                   # nothing to show; Wine must not try a display
 unset WAYLAND_DISPLAY
-# A Western European locale: Wine then uses ANSI code page 1252, which the tests' non-ASCII
-# names are written in.
-export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+# Wine takes the ANSI code page from the locale's name (installed or not): a Western European
+# one gives code page 1252, which the tests' non-ASCII names are written in. Set for Wine only,
+# so the shell does not complain about a locale the host lacks.
+in_locale=(env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8)
 
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$prefix"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM  # so that an interrupted run still removes the prefix
 
-timeout 300 wineboot -i >/dev/null 2>&1 || {
+timeout 300 "${in_locale[@]}" wineboot -i >/dev/null 2>&1 || {
   echo "test-windows: wineboot failed or timed out" >&2
   exit 1
 }
@@ -53,12 +55,11 @@ echo "test-windows: left out under Wine (registry differs from Windows): $wine_d
 status=0
 for exe in "${tests[@]}"; do
   echo "== wine $(basename "$exe")"
-  if ! timeout 900 wine "$exe" --gtest_color=no --gtest_filter="-$wine_differences"; then
+  if ! timeout 900 "${in_locale[@]}" wine "$exe" --gtest_color=no --gtest_filter="-$wine_differences"; then
     echo "test-windows: $(basename "$exe") failed" >&2
     status=1
   fi
 done
-wineserver -w >/dev/null 2>&1 || true
 
 echo "test-windows: done in $(($(date +%s) - start)) s"
 exit $status
