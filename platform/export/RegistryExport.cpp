@@ -209,24 +209,23 @@ void TRegistryExport::exportKey(RegRoot root, const std::string& header, const s
 }
 
 std::string TRegistryExport::FileContent() const {
-  std::u16string text;
-  auto append = [&text](std::string_view line) {
-    text += regexport::toUtf16(line);
-    text += u"\r\n";
+  std::size_t size = 2 + 80;
+  for (const auto& line : Text) size += 2 * (line.size() + 2);
+  std::string bytes;
+  bytes.reserve(size);
+  bytes += "\xFF\xFE";
+  auto append = [&bytes](std::string_view line) {
+    for (char16_t u : regexport::toUtf16(line)) {
+      bytes += static_cast<char>(u & 0xFF);
+      bytes += static_cast<char>(u >> 8);
+    }
+    bytes.append("\r\0\n\0", 4);
   };
   if (WriteHeader) {
     append(regexport::kHeader);
     append("");
   }
   for (const auto& line : Text) append(line);
-  std::string bytes;
-  bytes.reserve(2 + text.size() * 2);
-  bytes += '\xFF';
-  bytes += '\xFE';
-  for (char16_t u : text) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  }
   return bytes;
 }
 
