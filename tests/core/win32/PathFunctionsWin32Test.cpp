@@ -1,11 +1,13 @@
 // Windows (run under Wine): the path helpers on the real long-path call.
+// The helpers' header comes before <windows.h>, whose registry macros would clash with it.
+#include "core/functions.h"
+// clang-format off
 #include <windows.h>
-
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/functions.h"
 #include "platform/sysinfo/SystemInfo.h"
 
 namespace {
