@@ -136,7 +136,9 @@ Tfrmmain::Tfrmmain(std::vector<TPageFactory> pageTable, QWidget* parent)
 }
 
 void Tfrmmain::FormCreate() {
-  QApplication::setApplicationDisplayName(QString::fromStdString(LangText("23001", "", "")));
+  // The application title, kept on the application object (the error box shows it). Not Qt's
+  // display name, which Qt would append to the title of every other window, message boxes too.
+  qApp->setProperty("Title", QString::fromStdString(LangText("23001", "", "")));
   setWindowTitle(QString::fromStdString(LangText("23001", "", "")));
   btnclose->setText(QString::fromStdString(LangText("10014", "", "")));
   btnhelp->setText(QString::fromStdString(LangText("10004", "", "")));

@@ -64,6 +64,6 @@ bool QtDialogService::inputQuery(const std::string& caption, const std::string& 
 }
 
 void QtDialogService::showError(const std::string& message) {
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+  QMessageBox::critical(QApplication::activeWindow(), qApp->property("Title").toString(),
                         fromText(message));
 }

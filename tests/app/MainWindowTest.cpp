@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, TabsWithoutAPageStayEmpty) {
 TEST_F(MainWindowTest, CaptionsComeFromTheLanguageFile) {
   Tfrmmain form(pages.table());
   EXPECT_EQ(form.windowTitle().toStdString(), fileText(english, "23001"));
-  EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), fileText(english, "23001"));
+  EXPECT_EQ(qApp->property("Title").toString().toStdString(), fileText(english, "23001"));
   EXPECT_EQ(form.btnhelp->text().toStdString(), fileText(english, "10004"));
   EXPECT_EQ(form.btnclose->text().toStdString(), fileText(english, "10014"));
   ASSERT_EQ(form.PageControl1->count(), 7);
@@ -167,7 +167,8 @@ TEST_F(MainWindowTest, MissingIdsGiveEmptyCaptions) {
   chosen = {"23001=", "10004=Hilfe"};
   Tfrmmain form(pages.table());
   EXPECT_EQ(form.windowTitle(), "");
-  EXPECT_EQ(QApplication::applicationDisplayName(), "");
+  EXPECT_EQ(qApp->property("Title").toString(), "");
+  EXPECT_TRUE(qApp->property("Title").isValid());
   EXPECT_EQ(form.btnhelp->text(), "Hilfe");
   EXPECT_EQ(form.btnclose->text(), "");
   EXPECT_EQ(form.PageControl1->tabText(0), "");                  // not "IE BHOs"
