@@ -154,6 +154,8 @@ LONG openOrCreate(HKEY base, const std::string& sub, bool create, REGSAM access,
 
 std::unique_ptr<BackendKey> Win32Registry::openKey(std::uint32_t root, const std::string& path,
                                                    bool create) {
+  // HKEY_CLASSES_ROOT .. HKEY_DYN_DATA; anything else is no root of the registry.
+  if (root < 0x80000000u || root > 0x80000006u) return nullptr;
   HKEY base = rootHandle(root);
   std::string sub = normalisedPath(path);
   if (sub.empty()) {

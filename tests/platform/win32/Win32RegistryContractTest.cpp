@@ -139,6 +139,7 @@ TEST_F(Win32Registry, RootsOpenAsThemselvesAndUnknownRootsFail) {
   }
   // The predefined handle stays usable after the keys above are gone.
   EXPECT_TRUE(backend.openKey(kUser, "Software", false));
+  EXPECT_FALSE(backend.openKey(0x12345678u, "", false));
   EXPECT_FALSE(backend.openKey(0x12345678u, "Software", false));
   EXPECT_FALSE(backend.openKey(0x12345678u, "Software\\X", true));
 }
