@@ -255,8 +255,7 @@ std::string GetFixedDrives() {
   char buffer[kSize + 1] = {};
   unsigned n = sysinfo::active().logicalDriveStrings(buffer, kSize);
   if (n == 0) return {};
-  if (n > kSize)
-    throw std::runtime_error("Not enough storage is available to process this command.");
+  if (n > kSize) throw std::runtime_error(sysinfo::systemErrorMessage(14));  // not enough storage
   std::string result;
   const char* p = buffer;
   const char* end = buffer + n;

@@ -56,6 +56,9 @@ std::shared_ptr<SystemInfo> makePlatformSystemInfo();
 // The path delimiter of host paths ('\' on Windows, '/' on Linux).
 char hostDelimiter();
 
+// The system's message text for a Windows error code, without the final line end.
+std::string systemErrorMessage(unsigned code);
+
 // True when the last byte of `text` is the second byte of a double-byte character of the ANSI
 // code page (never on Linux, where text is UTF-8).
 bool endsWithTrailByte(const std::string& text);

@@ -117,4 +117,16 @@ bool endsWithTrailByte(const std::string&) {
   return false;
 }
 
+// The texts of the Windows codes that start-up reports, as Windows words them.
+std::string systemErrorMessage(unsigned code) {
+  switch (code) {
+    case 8:
+      return "Not enough memory resources are available to process this command.";
+    case 14:
+      return "Not enough storage is available to complete this operation.";
+    default:
+      return "System error " + std::to_string(code) + ".";
+  }
+}
+
 }  // namespace sysinfo

@@ -102,6 +102,18 @@ char hostDelimiter() {
   return '\\';
 }
 
+std::string systemErrorMessage(unsigned code) {
+  char* text = nullptr;
+  DWORD n = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string result = n && text ? std::string(text, n) : std::string();
+  if (text) ::LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+  if (result.empty()) result = "System error " + std::to_string(code) + ".";
+  return result;
+}
+
 bool endsWithTrailByte(const std::string& text) {
   bool trail = false;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -174,7 +174,12 @@ TEST_F(GlobalsTest, FixedDrives) {
   for (char l = 'A'; l <= 'Z'; ++l) sys->drives.push_back({std::string(1, l) + ":\\", 3});
   EXPECT_EQ(GetFixedDrives().size(), 26u * 5);  // all 26 fit in the buffer
   sys->drivesResult = 130;                      // more than the buffer holds
-  EXPECT_THROW(GetFixedDrives(), std::runtime_error);
+  try {
+    GetFixedDrives();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), sysinfo::systemErrorMessage(14));
+  }
   EXPECT_THROW(InitGlobalVars(), std::runtime_error);
 }
 
