@@ -174,6 +174,8 @@ void TIniFile::UpdateFile() {
   if (data_->ini.Save(text, data_->signature) < 0) {
     throw EIniFileException("Unable to write to \"" + fileName_ + "\"");
   }
+  // SimpleIni ends lines as the platform does; the file keeps its own line ends.
+  std::erase(text, '\r');
   // SimpleIni puts two blank lines between sections; one is what the file had.
   for (auto pos = text.find("\n\n\n"); pos != std::string::npos; pos = text.find("\n\n\n", pos)) {
     text.erase(pos, 1);
@@ -182,7 +184,7 @@ void TIniFile::UpdateFile() {
     std::string converted;
     converted.reserve(text.size() + text.size() / 16);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) converted += '\r';
+      if (text[i] == '\n') converted += '\r';
       converted += text[i];
     }
     text.swap(converted);

@@ -38,7 +38,6 @@ struct File {
   const Key* find(const std::string& path) const;  // without regard to ASCII case
 };
 
-
 namespace detail {
 
 inline std::string unescape(const std::string& s, std::size_t& pos) {
@@ -204,7 +203,6 @@ inline std::string readBytes(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
 
 inline std::string makeTempDir(const std::string& prefix) {
   std::random_device random;

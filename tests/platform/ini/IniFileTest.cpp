@@ -10,6 +10,13 @@
 
 namespace {
 
+// A new file gets the platform's line ends; an existing file keeps its own.
+#ifdef _WIN32
+const std::string kNewLine = "\r\n";
+#else
+const std::string kNewLine = "\n";
+#endif
+
 class IniFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,7 +38,7 @@ TEST_F(IniFile, MissingFileGivesDefaultsAndFirstWriteCreatesIt) {
   EXPECT_EQ(ini.ReadInteger("S", "K", 7), 7);
   EXPECT_FALSE(ini.SectionExists("S"));
   ini.WriteString("46387,5", "Type", "23001");
-  EXPECT_EQ(content(), "[46387,5]\nType=23001\n");
+  EXPECT_EQ(content(), "[46387,5]" + kNewLine + "Type=23001" + kNewLine);
   EXPECT_EQ(TIniFile(path_).ReadString("46387,5", "Type", ""), "23001");
 }
 
@@ -129,7 +136,7 @@ TEST_F(IniFile, RewritingTheSameEntryReplacesIt) {
   TIniFile ini(path_);
   ini.WriteString("S", "Type", "1");
   ini.WriteString("s", "TYPE", "2");
-  EXPECT_EQ(content(), "[S]\nType=2\n");
+  EXPECT_EQ(content(), "[S]" + kNewLine + "Type=2" + kNewLine);
 }
 
 TEST_F(IniFile, UnreadableFileIsNeverReplaced) {
