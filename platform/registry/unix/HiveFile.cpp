@@ -33,10 +33,11 @@ bool validKeyName(const std::string& name) {
   return !name.empty() && regexport::toUtf16(name).size() <= 255;
 }
 
-void markDeleted(Node& node) {
+void markDeleted(Node& node, std::set<hive_node_h>& grown) {
   node.deleted = true;
+  grown.erase(node.handle);  // its cells may be reused for anything
   for (auto& [_, c] : node.children)
-    if (c.node) markDeleted(*c.node);
+    if (c.node) markDeleted(*c.node, grown);
 }
 
 }  // namespace
@@ -217,6 +218,7 @@ std::shared_ptr<Node> HiveFile::addChild(Node& parent, const std::string& name) 
   hive_node_h added = hivex_node_add_child(h_, parent.handle, name.c_str());
   if (!added) return nullptr;
   dirty_ = true;
+  grown_.insert(parent.handle);
   auto n = std::make_shared<Node>();
   n->file = this;
   n->handle = added;
@@ -232,7 +234,7 @@ bool HiveFile::deleteChild(Node& parent, const std::string& name) {
   if (it == parent.children.end()) return false;
   if (hivex_node_delete_child(h_, it->second.handle) != 0) return false;
   dirty_ = true;
-  if (it->second.node) markDeleted(*it->second.node);
+  if (it->second.node) markDeleted(*it->second.node, grown_);
   parent.children.erase(it);
   return true;
 }
@@ -361,7 +363,11 @@ bool HiveFile::deleteValue(Node& node, const std::string& name) {
 void HiveFile::commit(const CommitHook& hook) {
   if (!dirty_) return;
   replaceFile(
-      path_, [&](const std::string& temp) { return hivex_commit(h_, temp.c_str(), 0) == 0; }, hook);
+      path_,
+      [&](const std::string& temp) {
+        return hivex_commit(h_, temp.c_str(), 0) == 0 && sortSubkeyLists(temp, grown_);
+      },
+      hook);
   dirty_ = false;
 }
 

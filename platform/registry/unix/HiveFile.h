@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ void replaceFile(const std::string& path, const std::function<bool(const std::st
                  const CommitHook& hook = {});
 
 class HiveFile;
+
+// Puts the subkey lists of the given keys (nk cell offsets) of a written hive file in Windows'
+// order. Lists that do not check out are left as they are. False when the file cannot be updated.
+bool sortSubkeyLists(const std::string& file, const std::set<hive_node_h>& keys);
 
 // A key of the hive. Handles of deleted keys are marked, so a key object that outlives the
 // deletion of its key fails instead of touching cells that hivex may reuse.
@@ -87,6 +92,8 @@ class HiveFile {
   hive_h* h_ = nullptr;
   std::shared_ptr<Node> root_;
   bool dirty_ = false;
+  // Keys that got new subkeys since the hive was opened; their lists are sorted on commit.
+  std::set<hive_node_h> grown_;
 };
 
 // Conversions between the program's text and what hives store.

@@ -180,6 +180,37 @@ TEST_F(HiveTest, StringsAreStoredAsUtf16InTheHive) {
   hivex_close(h);
 }
 
+TEST_F(HiveTest, SubkeyListsInTheFileAreInWindowsOrder) {
+  // hivex alone would store the A-umlaut-Z key before "a-umlaut-rger": it folds ASCII letters only.
+  const std::string aUmlautZ = "\xC3\x84Z", aerger = "\xC3\xA4rger", ete = "\xC3\xA9t\xC3\xA9",
+                    euro =
+                        "\xE2\x82\xAC"
+                        "euro";
+  const std::vector<std::string> created = {aUmlautZ, euro, "b", aerger, "Zeta", ete, "A_", "AB"};
+  const std::vector<std::string> windowsOrder = {"AB",   "A_",     "b", "Zeta",
+                                                 aerger, aUmlautZ, ete, euro};
+  {
+    HiveRegistry b(files);
+    for (const auto& name : created)
+      ASSERT_TRUE(b.openKey(HKEY_CURRENT_USER, "\\Order\\" + name, true)) << name;
+    EXPECT_EQ(b.openKey(HKEY_CURRENT_USER, "\\Order", false)->subkeyNames(), windowsOrder);
+  }
+  hive_h* h = hivex_open(files.ntuser.c_str(), 0);
+  ASSERT_NE(h, nullptr);
+  hive_node_h order = hivex_node_get_child(h, hivex_root(h), "Order");
+  ASSERT_NE(order, 0u);
+  std::vector<std::string> stored;
+  hive_node_h* children = hivex_node_children(h, order);
+  for (hive_node_h* c = children; c && *c; ++c) {
+    char* name = hivex_node_name(h, *c);
+    stored.emplace_back(name ? name : "?");
+    std::free(name);
+  }
+  std::free(children);
+  hivex_close(h);
+  EXPECT_EQ(stored, windowsOrder);
+}
+
 TEST_F(HiveTest, BadHiveFilesRaiseOneErrorNamingTheFile) {
   const std::string valid = readFile(files.ntuser);
   struct Case {
