@@ -66,8 +66,8 @@ void removeCopy(reg::RegistryBackend& backend) {
 }
 
 // The same walk as the transfer, straight on the backend: each key's subkeys, then its values.
-void bareCopy(reg::RegistryBackend& backend, const std::string& source,
-              const std::string& destination) {
+[[gnu::noinline]] void bareCopy(reg::RegistryBackend& backend, const std::string& source,
+                                const std::string& destination) {
   struct Level {
     std::unique_ptr<reg::BackendKey> key;
     std::string source, destination;
