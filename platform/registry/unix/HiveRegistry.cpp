@@ -1,5 +1,7 @@
 #include "platform/registry/HiveRegistry.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <optional>
 
@@ -17,7 +19,19 @@ class HiveRegistry::Impl {
   explicit Impl(const HiveFiles& files)
       : software(std::make_unique<HiveFile>(files.software)),
         ntuser(std::make_unique<HiveFile>(files.ntuser)),
-        usrclass(files.usrclass.empty() ? nullptr : std::make_unique<HiveFile>(files.usrclass)) {}
+        usrclass(files.usrclass.empty() ? nullptr : std::make_unique<HiveFile>(files.usrclass)) {
+    // Two roots over one file would each commit their own copy over the other's changes.
+    std::vector<std::pair<HiveFile*, struct stat>> seen;
+    for (HiveFile* f : {software.get(), ntuser.get(), usrclass.get()}) {
+      struct stat st {};
+      if (!f || ::stat(f->path().c_str(), &st) != 0) continue;
+      for (const auto& [other, ost] : seen)
+        if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino)
+          throw RegistryError("The registry hive file '" + f->path() +
+                              "' is given for two roots (also as '" + other->path() + "')");
+      seen.emplace_back(f, st);
+    }
+  }
 
   std::unique_ptr<HiveFile> software;
   std::unique_ptr<HiveFile> ntuser;

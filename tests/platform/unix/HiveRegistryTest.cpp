@@ -263,6 +263,17 @@ TEST_F(HiveTest, BadHiveFilesRaiseOneErrorNamingTheFile) {
   }
 }
 
+TEST_F(HiveTest, OneFileForTwoRootsIsRefused) {
+  fs::remove(files.usrclass);
+  fs::create_symlink(files.ntuser, files.usrclass);
+  try {
+    HiveRegistry b(files);
+    ADD_FAILURE() << "two roots over one file";
+  } catch (const reg::RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find(files.usrclass), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(HiveTest, UnreadableHiveRaisesAnErrorNamingTheFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ::chmod(files.software.c_str(), 0);
