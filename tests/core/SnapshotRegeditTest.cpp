@@ -119,6 +119,7 @@ TEST_F(SnapshotRegedit, ImportsAndExportsBackTheSameKeysAndValues) {
   write(HKEY_LOCAL_MACHINE, toolbar, "resource list", {REG_RESOURCE_LIST, {1, 0, 0, 0}});
   write(HKEY_LOCAL_MACHINE, toolbar, "empty", reg::stringValue(REG_SZ, ""));
   write(HKEY_LOCAL_MACHINE, toolbar, "two lines", reg::stringValue(REG_SZ, "first\nsecond"));
+  write(HKEY_LOCAL_MACHINE, toolbar, "name\nin two lines", reg::dwordValue(2));
   write(HKEY_LOCAL_MACHINE, toolbar, "ffff", reg::dwordValue(0xFFFFFFFFu));
   write(HKEY_CURRENT_USER, "\\SOFTWARE\\Microsoft\\Internet Explorer\\Explorer Bars\\{DD44}",
         "BarSize", {REG_BINARY, longBinary});
@@ -197,7 +198,7 @@ TEST_F(SnapshotRegedit, ImportsAndExportsBackTheSameKeysAndValues) {
       ++compared;
     }
   }
-  EXPECT_EQ(compared, 25u);
+  EXPECT_EQ(compared, 26u);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\"b\\c",
                  reg::stringValue(REG_SZ, "C:\\x \"y\""),
                  {R"("a\"b\\c"="C:\\x \"y\"")"}},
+        LineCase{"line break in a name", "a\nb", reg::dwordValue(1), {"\"a\\nb\"=dword:00000001"}},
         LineCase{"empty string", "e", reg::stringValue(REG_SZ, ""), {"\"e\"=\"\""}},
         LineCase{"string without terminating zero keeps its exact bytes",
                  "t",
