@@ -46,16 +46,10 @@ timeout 300 "${in_locale[@]}" wineboot -i >/dev/null 2>&1 || {
   exit 1
 }
 
-# Where Wine's registry differs from Windows, the case cannot pass here and is left out by
-# name (it runs on the other backends): Wine keeps a key's values sorted by name, Windows
-# lists them in the order they were written.
-wine_differences="*/RegistryContract.SubkeysEnumerateSortedAndValuesInCreationOrder/Win32"
-echo "test-windows: left out under Wine (registry differs from Windows): $wine_differences"
-
 status=0
 for exe in "${tests[@]}"; do
   echo "== wine $(basename "$exe")"
-  if ! timeout 900 "${in_locale[@]}" wine "$exe" --gtest_color=no --gtest_filter="-$wine_differences"; then
+  if ! timeout 900 "${in_locale[@]}" wine "$exe" --gtest_color=no; then
     echo "test-windows: $(basename "$exe") failed" >&2
     status=1
   fi

@@ -17,7 +17,9 @@ void clearArea(reg::RegistryBackend& b) {
   r.DeleteKey(kMachineArea);
 }
 
-RegValue raw(std::uint32_t type, std::vector<std::uint8_t> bytes) { return RegValue{type, bytes}; }
+RegValue raw(std::uint32_t type, std::vector<std::uint8_t> bytes) {
+  return RegValue{type, bytes};
+}
 
 }  // namespace
 
@@ -37,17 +39,21 @@ TEST_P(RegistryContract, PathsWithLeadingBackslashMatchWithoutRegardToCase) {
   ASSERT_TRUE(w.OpenKey(kMachineArea + "\\Microsoft\\Internet Explorer\\Extensions", true));
   w.WriteString("Probe", "x");
   w.CloseKey();
-  ASSERT_TRUE(w.OpenKey(kMachineArea + "\\" NA_A_UML_UP "rger\\" NA_E_ACUTE_UP "t" NA_E_ACUTE_UP, true));
+  ASSERT_TRUE(
+      w.OpenKey(kMachineArea + "\\" NA_A_UML_UP "rger\\" NA_E_ACUTE_UP "t" NA_E_ACUTE_UP, true));
   w.CloseKey();
 
   TRegistry r(*backend);
   r.RootKey = HKEY_LOCAL_MACHINE;
-  ASSERT_TRUE(r.OpenKeyReadOnly("\\SOFTWARE\\CONTRACTTEST\\MICROSOFT\\INTERNET EXPLORER\\EXTENSIONS"));
+  ASSERT_TRUE(
+      r.OpenKeyReadOnly("\\SOFTWARE\\CONTRACTTEST\\MICROSOFT\\INTERNET EXPLORER\\EXTENSIONS"));
   EXPECT_EQ(r.ReadString("probe"), "x");
   r.CloseKey();
-  EXPECT_TRUE(r.OpenKeyReadOnly("\\software\\contracttest\\microsoft\\internet explorer\\extensions"));
+  EXPECT_TRUE(
+      r.OpenKeyReadOnly("\\software\\contracttest\\microsoft\\internet explorer\\extensions"));
   r.CloseKey();
-  EXPECT_TRUE(r.OpenKeyReadOnly(kMachineArea + "\\" NA_A_UML_LO "RGER\\" NA_E_ACUTE_LO "T" NA_E_ACUTE_LO));
+  EXPECT_TRUE(
+      r.OpenKeyReadOnly(kMachineArea + "\\" NA_A_UML_LO "RGER\\" NA_E_ACUTE_LO "T" NA_E_ACUTE_LO));
   r.CloseKey();
   // Relative paths are taken from the open key.
   ASSERT_TRUE(r.OpenKeyReadOnly(kMachineArea));
@@ -74,7 +80,7 @@ TEST_P(RegistryContract, CreateMakesEveryMissingParentAndOpenWithoutCreateCreate
   EXPECT_EQ(r.GetDataSize(""), -1);
 }
 
-TEST_P(RegistryContract, SubkeysEnumerateSortedAndValuesInCreationOrder) {
+TEST_P(RegistryContract, SubkeysEnumerateSortedAsWindowsSortsThem) {
   TRegistry r(*backend);
   r.RootKey = HKEY_CURRENT_USER;
   for (const char* name : {"zeta", "Beta", "alpha", "{B}", "{a}", "Gamma2", "gamma10"}) {
@@ -84,10 +90,18 @@ TEST_P(RegistryContract, SubkeysEnumerateSortedAndValuesInCreationOrder) {
   ASSERT_TRUE(r.OpenKeyReadOnly(kUserArea + "\\Order"));
   std::vector<std::string> expected = {"alpha", "Beta", "gamma10", "Gamma2", "zeta", "{a}", "{B}"};
   EXPECT_EQ(r.GetKeyNames(), expected);
+}
 
+TEST_P(RegistryContract, ValuesEnumerateInCreationOrder) {
+  if (!GetParam().valueOrderDiffers.empty()) GTEST_SKIP() << GetParam().valueOrderDiffers;
+  TRegistry r(*backend);
+  r.RootKey = HKEY_CURRENT_USER;
   ASSERT_TRUE(r.OpenKey(kUserArea + "\\Values", true));
   for (const char* name : {"zz", "AA", "mm", ""}) r.WriteString(name, name);
   std::vector<std::string> values = {"zz", "AA", "mm", ""};
+  EXPECT_EQ(r.GetValueNames(), values);
+  // Overwriting keeps a value's place.
+  r.WriteString("aa", "again");
   EXPECT_EQ(r.GetValueNames(), values);
 }
 
@@ -211,9 +225,13 @@ TEST_P(RegistryContract, DeletingAValueLeavesTheOthers) {
 }
 
 TEST_P(RegistryContract, NamesWithSpecialCharactersAndNonAsciiLetters) {
-  const std::vector<std::string> names = {
-      "a=b", "=start", "back`tick", "Tom & Jerry", "  spaced  name ",
-      NA_A_UML_UP "nderung " NA_E_ACUTE_LO "t" NA_E_ACUTE_LO, "{4C1D6A3E-1E55-4B8C-9F0A-000000000001}"};
+  const std::vector<std::string> names = {"a=b",
+                                          "=start",
+                                          "back`tick",
+                                          "Tom & Jerry",
+                                          "  spaced  name ",
+                                          NA_A_UML_UP "nderung " NA_E_ACUTE_LO "t" NA_E_ACUTE_LO,
+                                          "{4C1D6A3E-1E55-4B8C-9F0A-000000000001}"};
   TRegistry r(*backend);
   r.RootKey = HKEY_CURRENT_USER;
   for (const auto& n : names) {

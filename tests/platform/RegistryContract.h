@@ -12,6 +12,10 @@
 struct RegistryContractParam {
   std::string name;
   std::function<std::shared_ptr<reg::RegistryBackend>()> make;
+  // Windows lists a key's values in the order they were written. Wine's registry server keeps
+  // them sorted by name instead; a backend over it gives a reason here and the one case that
+  // depends on the order is skipped with that reason.
+  std::string valueOrderDiffers = {};
 };
 
 inline std::ostream& operator<<(std::ostream& os, const RegistryContractParam& p) {

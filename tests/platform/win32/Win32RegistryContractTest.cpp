@@ -7,9 +7,19 @@
 #include "platform/registry/win32/Win32Registry.h"
 #include "tests/platform/RegistryContract.h"
 
+namespace {
+// Wine's registry server keeps values sorted by name; Windows keeps them in creation order.
+std::string wineValueOrder() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  if (ntdll && GetProcAddress(ntdll, "wine_get_version"))
+    return "Wine's registry lists a key's values sorted by name, not in creation order";
+  return {};
+}
+}  // namespace
+
 INSTANTIATE_TEST_SUITE_P(Win32, RegistryContract,
                          ::testing::Values(RegistryContractParam{
-                             "Win32", [] { return reg::makeWin32Registry(); }}),
+                             "Win32", [] { return reg::makeWin32Registry(); }, wineValueOrder()}),
                          [](const auto& info) { return info.param.name; });
 
 namespace {
