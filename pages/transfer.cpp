@@ -183,6 +183,12 @@ class TreeCopy {
   }
 
   std::unique_ptr<Level> descend(const Level& parent, const std::string& name) {
+    if (name.empty() || name.find('\\') != std::string::npos) {
+      // A name that a path cannot address (only a damaged or hostile hive holds one): joined
+      // into a path it would name the parent or another key.
+      complete_ = false;
+      return nullptr;
+    }
     if (parent.destinationDepth + 1 > kMaxRegistryKeyDepth) {
       // The destination cannot hold this subtree; the source is not walked any further.
       complete_ = false;

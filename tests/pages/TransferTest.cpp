@@ -406,6 +406,24 @@ TEST_F(RecordedTransfer, WhatTheSourceWithholdsMakesTheCopyIncomplete) {
   }
 }
 
+TEST_F(RecordedTransfer, NamesNoPathCanAddressAreNotFollowed) {
+  build(*memory, HKEY_LOCAL_MACHINE, kSource,
+        {{"", "v", reg::dwordValue(1)}, {"A\\B", "deep", reg::dwordValue(2)}});
+  const std::string src = normalPath(kSource);
+  // A damaged hive can list an empty name or one with a backslash; followed as paths they
+  // would name the key itself (again and again) or a different key.
+  recorder->listSubkeys = [&](const std::string& path, std::vector<std::string>& names) {
+    if (path == src) names.insert(names.begin(), {"", "A\\B"});
+  };
+  EXPECT_FALSE(CopyRegistryKey(HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, kSource, kDestination));
+  recorder->listSubkeys = nullptr;
+  auto expected = dumpTree(*memory, HKEY_LOCAL_MACHINE, kSource);
+  EXPECT_EQ(dumpTree(*memory, HKEY_CURRENT_USER, kDestination), expected);
+  int writes = 0;
+  for (const auto& e : recorder->events) writes += e.kind == RecordingBackend::Event::Write;
+  EXPECT_EQ(writes, 2);  // each value once
+}
+
 TEST(TransferWithoutBackend, ReportsIncompleteInsteadOfThrowing) {
   reg::setActiveBackend(nullptr);
   EXPECT_FALSE(CopyRegistryKey(HKEY_CURRENT_USER, HKEY_CURRENT_USER, "\\A", "\\B"));

@@ -128,6 +128,8 @@ class RecordingBackend : public reg::RegistryBackend {
   std::function<bool(const std::string& path)> refuseOpen;
   // Called for every value read; returning true makes the value read as missing.
   std::function<bool(const std::string& path, const std::string& name)> refuseRead;
+  // Called for every subkey listing; may change the names the source gives.
+  std::function<void(const std::string& path, std::vector<std::string>& names)> listSubkeys;
   // Called when the outermost batch ends; may throw to fail the commit.
   std::function<void()> onCommit;
 
@@ -159,7 +161,11 @@ class RecordingBackend : public reg::RegistryBackend {
    public:
     Key(RecordingBackend& owner, std::unique_ptr<reg::BackendKey> inner, std::string path)
         : owner_(owner), inner_(std::move(inner)), path_(std::move(path)) {}
-    std::vector<std::string> subkeyNames() const override { return inner_->subkeyNames(); }
+    std::vector<std::string> subkeyNames() const override {
+      auto names = inner_->subkeyNames();
+      if (owner_.listSubkeys) owner_.listSubkeys(path_, names);
+      return names;
+    }
     std::vector<std::string> valueNames() const override { return inner_->valueNames(); }
     std::optional<reg::RegValue> readValue(const std::string& name) const override {
       if (owner_.refuseRead && owner_.refuseRead(path_, name)) return std::nullopt;
