@@ -1,4 +1,5 @@
-// A snapshot imports into a real regedit (Wine's) and exports back with the same keys and values.
+// A snapshot imports with a real regedit and "reg import" (Wine's) and exports back with the same
+// keys, values and lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,12 +81,60 @@ class SnapshotRegedit : public ::testing::Test {
     r.WriteRawValue(name, v);
   }
 
+  // Removes the browser keys from the prefix (a fresh one has some of its own), imports the
+  // snapshot with the command, exports the keys with regedit and compares them with ours.
+  void importAndCompare(const std::string& importCommand, const regfile::File& ours,
+                        const std::string& tag) {
+    {
+      std::string clear = "Windows Registry Editor Version 5.00\r\n\r\n";
+      for (const auto& key : kBrowserKeys) clear += "[-" + key + "]\r\n\r\n";
+      std::ofstream(dir_ + "/clear.reg", std::ios::binary) << clear;
+    }
+    ASSERT_EQ(wine("wine regedit /S clear.reg"), 0);
+    ASSERT_EQ(wine(importCommand), 0) << importCommand << " did not import the snapshot";
+
+    regfile::File theirs;
+    for (std::size_t i = 0; i < kBrowserKeys.size(); ++i) {
+      const std::string out = tag + std::to_string(i) + ".reg";
+      wine("wine regedit /E " + out + " '" + kBrowserKeys[i] + "'");
+      if (!fs::exists(dir_ + "/" + out)) continue;  // no such key
+      auto part = regfile::parseFile(regfile::readBytes(dir_ + "/" + out));
+      for (auto& k : part.keys) theirs.keys.push_back(std::move(k));
+    }
+
+    std::vector<std::string> ourKeys, theirKeys;
+    for (const auto& k : ours.keys) ourKeys.push_back(regfile::asciiUpper(k.path));
+    for (const auto& k : theirs.keys) theirKeys.push_back(regfile::asciiUpper(k.path));
+    std::sort(ourKeys.begin(), ourKeys.end());
+    std::sort(theirKeys.begin(), theirKeys.end());
+    ASSERT_EQ(ourKeys, theirKeys);
+
+    std::size_t compared = 0;
+    for (const auto& ourKey : ours.keys) {
+      const auto* theirKey = theirs.find(ourKey.path);
+      ASSERT_NE(theirKey, nullptr) << ourKey.path;
+      ASSERT_EQ(ourKey.values.size(), theirKey->values.size()) << ourKey.path;
+      for (const auto& [name, value] : ourKey.values) {
+        ASSERT_TRUE(theirKey->values.count(name)) << tag << ": " << ourKey.path << " / " << name;
+        const auto& their = theirKey->values.at(name);
+        EXPECT_EQ(value.value, their.value) << tag << ": " << ourKey.path << " / " << name;
+        // Written line for line as regedit writes it, wrapping included; a string that regedit
+        // would quote with a line break in it is written as hex(1) here.
+        if (value.lines[0].find("=hex(1):") == std::string::npos) {
+          EXPECT_EQ(value.lines, their.lines) << tag << ": " << ourKey.path << " / " << name;
+        }
+        ++compared;
+      }
+    }
+    EXPECT_EQ(compared, 26u);
+  }
+
   std::shared_ptr<reg::MemoryRegistry> memory_;
   std::string dir_;
   std::string prefix_;
 };
 
-TEST_F(SnapshotRegedit, ImportsAndExportsBackTheSameKeysAndValues) {
+TEST_F(SnapshotRegedit, RegeditAndRegImportReadBackTheSameKeysAndValues) {
   std::vector<std::uint8_t> longBinary;
   for (int i = 0; i < 300; ++i) longBinary.push_back(static_cast<std::uint8_t>(i * 7));
   const std::string bho =
@@ -155,50 +204,8 @@ TEST_F(SnapshotRegedit, ImportsAndExportsBackTheSameKeysAndValues) {
   ASSERT_FALSE(ours.keys.empty());
 
   ASSERT_EQ(wine("wineboot -i"), 0) << "wineboot failed; see " << dir_ << "/wine.log";
-  // The fresh prefix has browser keys of its own: remove them so that only the snapshot's are
-  // there.
-  {
-    std::string clear = "Windows Registry Editor Version 5.00\r\n\r\n";
-    for (const auto& key : kBrowserKeys) clear += "[-" + key + "]\r\n\r\n";
-    std::ofstream(dir_ + "/clear.reg", std::ios::binary) << clear;
-  }
-  ASSERT_EQ(wine("wine regedit /S clear.reg"), 0);
-  ASSERT_EQ(wine("wine regedit /S '" + snapshot + "'"), 0) << "regedit did not import the snapshot";
-
-  regfile::File theirs;
-  for (std::size_t i = 0; i < kBrowserKeys.size(); ++i) {
-    const std::string out = "out" + std::to_string(i) + ".reg";
-    wine("wine regedit /E " + out + " '" + kBrowserKeys[i] + "'");
-    if (!fs::exists(dir_ + "/" + out)) continue;  // no such key
-    auto part = regfile::parseFile(regfile::readBytes(dir_ + "/" + out));
-    for (auto& k : part.keys) theirs.keys.push_back(std::move(k));
-  }
-
-  std::vector<std::string> ourKeys, theirKeys;
-  for (const auto& k : ours.keys) ourKeys.push_back(regfile::asciiUpper(k.path));
-  for (const auto& k : theirs.keys) theirKeys.push_back(regfile::asciiUpper(k.path));
-  std::sort(ourKeys.begin(), ourKeys.end());
-  std::sort(theirKeys.begin(), theirKeys.end());
-  ASSERT_EQ(ourKeys, theirKeys);
-
-  std::size_t compared = 0;
-  for (const auto& ourKey : ours.keys) {
-    const auto* theirKey = theirs.find(ourKey.path);
-    ASSERT_NE(theirKey, nullptr) << ourKey.path;
-    ASSERT_EQ(ourKey.values.size(), theirKey->values.size()) << ourKey.path;
-    for (const auto& [name, value] : ourKey.values) {
-      ASSERT_TRUE(theirKey->values.count(name)) << ourKey.path << " / " << name;
-      const auto& their = theirKey->values.at(name);
-      EXPECT_EQ(value.value, their.value) << ourKey.path << " / " << name;
-      // Written line for line as regedit writes it, wrapping included; a string that regedit
-      // would quote with a line break in it is written as hex(1) here.
-      if (value.lines[0].find("=hex(1):") == std::string::npos) {
-        EXPECT_EQ(value.lines, their.lines) << ourKey.path << " / " << name;
-      }
-      ++compared;
-    }
-  }
-  EXPECT_EQ(compared, 26u);
+  ASSERT_NO_FATAL_FAILURE(importAndCompare("wine regedit /S '" + snapshot + "'", ours, "regedit"));
+  ASSERT_NO_FATAL_FAILURE(importAndCompare("wine reg import '" + snapshot + "'", ours, "reg"));
 }
 
 }  // namespace
