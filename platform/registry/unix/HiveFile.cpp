@@ -333,6 +333,9 @@ bool HiveFile::writeValue(Node& node, const std::string& name, const RegValue& v
   bool replaced = false;
   for (auto& v : values) {
     if (text::sameName(v.name, name)) {
+      // hivex writes every value of the key anew and never reuses freed cells, so an
+      // unchanged value is left alone rather than growing the file.
+      if (v.type == fresh.type && v.data == fresh.data) return true;
       fresh.name = v.name;  // the stored name keeps its first spelling, as on Windows
       v = std::move(fresh);
       replaced = true;

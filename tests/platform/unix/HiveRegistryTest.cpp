@@ -377,6 +377,26 @@ TEST_F(HiveTest, BatchesCommitOnceAtTheOutermostEnd) {
   EXPECT_THROW(b.endBatch(), reg::RegistryError);
 }
 
+TEST_F(HiveTest, RewritingAnUnchangedValueLeavesTheFileAlone) {
+  HiveRegistry b(files);
+  int commits = 0;
+  b.setCommitHook([&](const std::string&, const std::string&) { return ++commits, true; });
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(r.OpenKey("\\Software\\Same", true));
+  r.WriteString("Language", "english.lng");
+  r.WriteInteger("Skin", 1);
+  const std::string before = readFile(files.ntuser);
+  const int committed = commits;
+  for (int i = 0; i < 50; ++i) r.WriteString("LANGUAGE", "english.lng");
+  EXPECT_EQ(commits, committed);
+  EXPECT_EQ(readFile(files.ntuser), before);
+  // The same text as another type is a change.
+  r.WriteExpandString("Language", "english.lng");
+  EXPECT_EQ(commits, committed + 1);
+  EXPECT_EQ(r.GetDataType("Language"), rdExpandString);
+}
+
 TEST_F(HiveTest, ClassesRootIsTheUserClassesOverTheMachineClasses) {
   HiveRegistry b(files);
   TRegistry m(b);
