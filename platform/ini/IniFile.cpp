@@ -33,7 +33,12 @@ std::string trimmed(std::string s) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), data_(new Data) {
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  reload();
+}
+
+void TIniFile::reload() {
+  data_ = std::make_unique<Data>();
   auto& ini = data_->ini;
   ini.SetUnicode(true);  // bytes are kept as they are; only a UTF-8 byte order mark is skipped
   ini.SetMultiKey(true);
@@ -61,6 +66,14 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), data_
   if (text.find('\n') == std::string::npos) data_->crlf = true;
 #endif
   if (ini.LoadData(text) < 0) data_->unreadable = true;
+}
+
+void TIniFile::prepareWrite() {
+  // The file is shared: read it again so that what others wrote since is kept.
+  reload();
+  if (data_->unreadable) {
+    throw EIniFileException("Unable to write to \"" + fileName_ + "\": the file cannot be read");
+  }
 }
 
 TIniFile::~TIniFile() = default;
@@ -133,9 +146,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  if (data_->unreadable) {
-    throw EIniFileException("Unable to write to \"" + fileName_ + "\": the file cannot be read");
-  }
+  prepareWrite();
   // As the profile calls do: the first entry of that name takes the value in place, keeping its
   // spelling and position; later duplicates stay as they are.
   data_->ini.SetMultiKey(false);
@@ -153,16 +164,12 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  if (data_->unreadable) {
-    throw EIniFileException("Unable to write to \"" + fileName_ + "\": the file cannot be read");
-  }
+  prepareWrite();
   if (data_->ini.Delete(section.c_str(), key.c_str(), true)) UpdateFile();
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-  if (data_->unreadable) {
-    throw EIniFileException("Unable to write to \"" + fileName_ + "\": the file cannot be read");
-  }
+  prepareWrite();
   if (data_->ini.Delete(section.c_str(), nullptr, true)) UpdateFile();
 }
 

@@ -2,6 +2,7 @@
 // TIniFile: an INI file with the behaviour of the Windows profile calls. Section and key names
 // compare without regard to case; a read of a missing entry gives the default; every write goes
 // to the file at once and keeps the rest of the file (other sections, keys, comments) as it was.
+// Reads see the file as it was when the object was made or last written.
 
 #include <memory>
 #include <stdexcept>
@@ -38,7 +39,8 @@ class TIniFile {
   std::vector<std::string> ReadSections() const;
   std::vector<std::string> ReadSection(const std::string& section) const;
 
-  // Writes raise EIniFileException when the file cannot be written; the file is then unchanged.
+  // Writes read the file again first, so entries that others wrote meanwhile are kept, and raise
+  // EIniFileException when the file cannot be written; the file is then unchanged.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
@@ -50,6 +52,8 @@ class TIniFile {
 
  private:
   struct Data;
+  void reload();
+  void prepareWrite();
   std::string fileName_;
   std::unique_ptr<Data> data_;
 };

@@ -185,3 +185,20 @@ TEST(IniFileInPlace, RewriteChangesOnlyTheFirstDuplicate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniFileShared, WritesKeepWhatOthersWroteMeanwhile) {
+  const std::string dir = regfile::makeTempDir("ini-shared");
+  const std::string path = dir + "/index.ini";
+  TIniFile first(path);
+  TIniFile second(path);
+  first.WriteString("46387,5", "Type", "23001");
+  second.WriteString("46387,75", "Type", "23005");
+  TIniFile both(path);
+  EXPECT_EQ(both.ReadString("46387,5", "Type", ""), "23001");
+  EXPECT_EQ(both.ReadString("46387,75", "Type", ""), "23005");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
