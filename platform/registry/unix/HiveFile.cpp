@@ -190,6 +190,9 @@ void HiveFile::buildIndex(Node& node) {
     handles = childrenFromImage(node.handle);
   }
   for (hive_node_h c : handles) {
+    // A damaged hive may list a key under a key that is not its parent, or the root; such a
+    // list could lead round in a circle, so only true subkeys are taken.
+    if (c == root_->handle || hivex_node_parent(h_, c) != node.handle) continue;
     Malloced<char> name(hivex_node_name(h_, c));
     if (!name) continue;  // a damaged key: leave it out
     std::string n = name.get();

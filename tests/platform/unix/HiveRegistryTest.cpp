@@ -274,6 +274,79 @@ TEST_F(HiveTest, OneFileForTwoRootsIsRefused) {
   }
 }
 
+// Visits every key below `path`, reading every value; returns the deepest level reached.
+int walk(reg::RegistryBackend& b, const std::string& path, int depth, int limit) {
+  auto key = b.openKey(HKEY_CURRENT_USER, path, false);
+  if (!key || depth >= limit) return depth;
+  for (const auto& v : key->valueNames()) (void)key->readValue(v);
+  int deepest = depth;
+  for (const auto& name : key->subkeyNames())
+    deepest = std::max(deepest, walk(b, path + "\\" + name, depth + 1, limit));
+  return deepest;
+}
+
+std::uint32_t le32(const std::string& s, std::size_t at) {
+  return std::uint8_t(s[at]) | std::uint8_t(s[at + 1]) << 8 | std::uint8_t(s[at + 2]) << 16 |
+         std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+}
+
+TEST_F(HiveTest, AListThatLeadsBackToAnAncestorIsNotFollowed) {
+  reg::hive::writeHiveImage(
+      files.ntuser, reg::hive::ImageKey{"ROOT", {{"Software", {{"A", {{"C", {}}}}, {"B", {}}}}}});
+  // Point A's one subkey entry at Software, which lists A: a circle.
+  std::string bytes = readFile(files.ntuser);
+  hive_h* h = hivex_open(files.ntuser.c_str(), 0);
+  ASSERT_NE(h, nullptr);
+  const hive_node_h software = hivex_node_get_child(h, hivex_root(h), "Software");
+  const hive_node_h a = hivex_node_get_child(h, software, "A");
+  hivex_close(h);
+  ASSERT_TRUE(software && a);
+  const std::size_t list = le32(bytes, a + 0x20) + 0x1000;
+  ASSERT_EQ(bytes.substr(list + 4, 2), "lh");
+  const std::uint32_t target = static_cast<std::uint32_t>(software - 0x1000);
+  for (int i = 0; i < 4; ++i) bytes[list + 8 + i] = char(target >> (8 * i));
+  writeFile(files.ntuser, bytes);
+
+  HiveRegistry b(files);
+  EXPECT_EQ(walk(b, "", 0, 50), 2);
+  EXPECT_TRUE(b.openKey(HKEY_CURRENT_USER, "\\Software\\A", false)->subkeyNames().empty());
+  EXPECT_EQ(b.openKey(HKEY_CURRENT_USER, "\\Software\\A\\Software", false), nullptr);
+}
+
+TEST_F(HiveTest, DamagedCellsNeverCrashOpeningOrReading) {
+  {
+    HiveRegistry b(files);
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    reg::BatchScope batch(b);
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_TRUE(
+          r.OpenKey("\\Software\\K" + std::to_string(i % 4) + "\\S" + std::to_string(i), true));
+      r.WriteString("", "default " + std::to_string(i));
+      r.WriteInteger("n", i);
+      r.WriteBinaryData("b", "\x01\x02\x03\x04\x05", 5);
+      r.WriteRawValue("m", RegValue{REG_MULTI_SZ, {'a', 0, 'b', 0, 0}});
+    }
+  }
+  const std::string good = readFile(files.ntuser);
+  unsigned seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int opened = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::string bad = good;
+    for (int k = 0; k < 6; ++k) bad[0x1000 + next() % (bad.size() - 0x1000)] = char(next());
+    writeFile(files.ntuser, bad);
+    try {
+      HiveRegistry b(files);
+      ++opened;
+      EXPECT_LE(walk(b, "", 0, 10), 3) << "round " << round;
+    } catch (const reg::RegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(files.ntuser), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_GT(opened, 0);
+}
+
 TEST_F(HiveTest, UnreadableHiveRaisesAnErrorNamingTheFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ::chmod(files.software.c_str(), 0);
