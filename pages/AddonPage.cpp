@@ -34,9 +34,15 @@ class ListHeader : public QHeaderView {
   }
 };
 
+// Tahoma where it is installed, the default font elsewhere; looked up once.
+bool haveTahoma() {
+  static const bool have = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+  return have;
+}
+
 QFont pageFont() {
   QFont f;
-  if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) f.setFamily(QStringLiteral("Tahoma"));
+  if (haveTahoma()) f.setFamily(QStringLiteral("Tahoma"));
   f.setPixelSize(11);
   return f;
 }
@@ -237,7 +243,7 @@ TColor TAddonPage::TextColor(const AddonNode& node, int) const {
 void TAddonPage::vtree1DrawNode(QPainter& canvas, const AddonNode& node, int column,
                                 const QRect& cellRect) {
   QFont f = vtree1->font();
-  if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) f.setFamily(QStringLiteral("Tahoma"));
+  if (haveTahoma()) f.setFamily(QStringLiteral("Tahoma"));
   f.setBold(false);
   f.setItalic(false);
   canvas.setFont(f);
