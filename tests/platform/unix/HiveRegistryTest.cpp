@@ -402,6 +402,17 @@ TEST_F(HiveTest, FailedCommitLeavesThePreviousFileIntactAndReadable) {
   EXPECT_TRUE(o.KeyExists("\\Software\\Other"));
 }
 
+TEST_F(HiveTest, CreatingAHiveWhereNoFolderIsRaisesAnErrorNamingIt) {
+  const std::string path = dir + "/missing/SOFTWARE";
+  try {
+    HiveRegistry::createEmptyHive(path);
+    ADD_FAILURE() << "created " << path;
+  } catch (const reg::RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(dir + "/missing"));
+}
+
 TEST_F(HiveTest, ReadOnlyFolderFailsTheCommitAndKeepsTheFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
   HiveRegistry b(files);
