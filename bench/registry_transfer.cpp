@@ -17,9 +17,7 @@
 namespace {
 
 const std::string kSource = "Software\\BenchSource";
-const std::string kDestinationParent = "Software";
-const std::string kDestinationName = "BenchCopy";
-const std::string kDestination = kDestinationParent + "\\" + kDestinationName;
+const std::string kDestination = "Software\\BenchCopy";
 constexpr int kGroups = 100;
 constexpr int kKeysPerGroup = 99;  // 100 groups + 9,900 keys in them = 10,000 keys
 constexpr int kValuesPerKey = 5;
@@ -57,12 +55,6 @@ void buildSource(reg::RegistryBackend& backend) {
     for (int k = 0; k < kKeysPerGroup; ++k)
       fillKey(backend, group + "\\{" + std::to_string(100000 + g * 1000 + k) + "}", n++);
   }
-}
-
-void removeCopy(reg::RegistryBackend& backend) {
-  reg::BatchScope batch(backend);
-  if (auto parent = backend.openKey(HKEY_CURRENT_USER, kDestinationParent, false))
-    parent->deleteSubKey(kDestinationName);
 }
 
 // The same walk as the transfer, straight on the backend: each key's subkeys, then its values.
@@ -103,43 +95,60 @@ void removeCopy(reg::RegistryBackend& backend) {
   }
 }
 
-// A temporary Windows installation with empty hives, removed at exit.
+// A temporary Windows installation: hives holding the source tree, built once, and the working
+// copies each run starts from. Removed at exit.
 class HiveFixture {
  public:
   HiveFixture() {
     char pattern[] = "/tmp/ferrowick-bench-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
-    files_.software = dir_ + "/SOFTWARE";
-    files_.ntuser = dir_ + "/NTUSER.DAT";
-    reg::HiveRegistry::createEmptyHive(files_.software);
-    reg::HiveRegistry::createEmptyHive(files_.ntuser);
+    pristine_ = {dir_ + "/SOFTWARE.pristine", dir_ + "/NTUSER.pristine", ""};
+    work_ = {dir_ + "/SOFTWARE", dir_ + "/NTUSER.DAT", ""};
+    reg::HiveRegistry::createEmptyHive(pristine_.software);
+    reg::HiveRegistry::createEmptyHive(pristine_.ntuser);
+    reg::HiveRegistry hive(pristine_);
+    buildSource(hive);
   }
   ~HiveFixture() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  const reg::HiveFiles& files() const { return files_; }
+  // A backend over fresh copies of the hives that hold the source tree.
+  std::shared_ptr<reg::RegistryBackend> fresh() const {
+    using std::filesystem::copy_options;
+    std::filesystem::copy_file(pristine_.software, work_.software,
+                               copy_options::overwrite_existing);
+    std::filesystem::copy_file(pristine_.ntuser, work_.ntuser, copy_options::overwrite_existing);
+    return std::make_shared<reg::HiveRegistry>(work_);
+  }
 
  private:
   std::string dir_;
-  reg::HiveFiles files_;
+  reg::HiveFiles pristine_;
+  reg::HiveFiles work_;
 };
 
-std::shared_ptr<reg::RegistryBackend> makeBackend(bool hive) {
+// A registry holding the source tree and nothing else, the same for every run.
+std::shared_ptr<reg::RegistryBackend> freshBackend(bool hive) {
   static std::unique_ptr<HiveFixture> fixture;
-  if (!hive) return std::make_shared<reg::MemoryRegistry>();
-  fixture = std::make_unique<HiveFixture>();
-  return std::make_shared<reg::HiveRegistry>(fixture->files());
+  if (!hive) {
+    auto memory = std::make_shared<reg::MemoryRegistry>();
+    buildSource(*memory);
+    return memory;
+  }
+  if (!fixture) fixture = std::make_unique<HiveFixture>();
+  return fixture->fresh();
 }
 
 void run(benchmark::State& state, bool hive, bool transfer) {
-  auto backend = makeBackend(hive);
-  reg::setActiveBackend(backend);
-  buildSource(*backend);
+  std::shared_ptr<reg::RegistryBackend> backend;
   for (auto _ : state) {
     state.PauseTiming();
-    removeCopy(*backend);
+    reg::setActiveBackend(nullptr);
+    backend.reset();
+    backend = freshBackend(hive);
+    reg::setActiveBackend(backend);
     state.ResumeTiming();
     if (transfer) {
       if (!CopyRegistryKey(HKEY_CURRENT_USER, HKEY_CURRENT_USER, "\\" + kSource,
@@ -149,9 +158,10 @@ void run(benchmark::State& state, bool hive, bool transfer) {
       bareCopy(*backend, kSource, kDestination);
     }
   }
+  reg::setActiveBackend(nullptr);  // after the loop: not timed
+  backend.reset();
   state.counters["keys"] = kGroups * (kKeysPerGroup + 1);
   state.counters["values"] = kGroups * (kKeysPerGroup + 1) * kValuesPerKey;
-  reg::setActiveBackend(nullptr);
 }
 
 void BM_MemoryTransfer(benchmark::State& s) {
