@@ -174,8 +174,11 @@ void TAddonPage::FormCreate() {
   Label1->adjustSize();
   for (auto& p : placed_)
     if (p.control == Label1) p.design.setSize(Label1->size());
-  for (std::size_t i = 0; i < kind_.Columns.size(); ++i)
-    model_->setHeaderTitle(static_cast<int>(i), Shown(LangText(kind_.Columns[i].TitleId)));
+  for (std::size_t i = 0; i < kind_.Columns.size(); ++i) {
+    const AddonColumn& c = kind_.Columns[i];
+    model_->setHeaderTitle(static_cast<int>(i),
+                           c.TitleId.empty() ? qtext(c.Caption) : Shown(LangText(c.TitleId)));
+  }
   actproperties->setText(qtext(LangText("10008")));
   actdelete->setText(qtext(LangText("23015")));
   actblock->setText(qtext(LangText("23013")));

@@ -32,8 +32,9 @@ struct AddonSource {
 };
 
 struct AddonColumn {
-  std::string TitleId;
+  std::string TitleId;  // language ID of the header; empty: Caption is shown as it is
   int Width;
+  std::string Caption = {};
 };
 
 // What tells one kind of add-on page from another.
