@@ -415,9 +415,10 @@ TEST_F(BhoPage, AFailedTransferLosesNothing) {
   put(HKEY_LOCAL_MACHINE, BHO + "\\" + A, "Third", "3");
   auto page = makePage();
   const std::string before = dump(HKEY_LOCAL_MACHINE, BHO);
-  // The quarantine accepts the first two changes, then refuses every further one.
+  // The registry refuses one change of the copy and would accept everything else, the
+  // deletion of the source included.
   int changes = 0;
-  registry->setChangeHook([&] { return ++changes <= 2; });
+  registry->setChangeHook([&] { return ++changes != 3; });
   box->answerNext(dialogs::IdYes);
   box->answerNext(dialogs::IdOk);
   trigger(page->actblock);
