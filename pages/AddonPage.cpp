@@ -321,7 +321,7 @@ std::string TAddonPage::QuarantineKey(RegRoot root) const {
 
 bool TAddonPage::Confirm(const std::string& messageId, const AddonNode& node) {
   return dialogs::service().messageBox(
-             this, LangText(messageId, node.DisplayName), LangText("10044"),
+             static_cast<QWidget*>(this), LangText(messageId, node.DisplayName), LangText("10044"),
              dialogs::MbYesNoCancel | dialogs::MbIconWarning) == dialogs::IdYes;
 }
 
@@ -363,7 +363,7 @@ void TAddonPage::TellNotMoved(const AddonNode& node) {
     auto at = text.find("%s");
     text.replace(at, 2, node.DisplayName);
   }
-  dialogs::service().messageBox(this, text, LangText("23001"),
+  dialogs::service().messageBox(static_cast<QWidget*>(this), text, LangText("23001"),
                                 dialogs::MbOk | dialogs::MbIconWarning);
 }
 
@@ -419,7 +419,7 @@ void TAddonPage::actdeleteExecute() {
 void TAddonPage::actpropertiesExecute() {
   int row = SelectedRow();
   if (row < 0) return;
-  ShowFileProperties(model_->node(row).FilePath, this);
+  ShowFileProperties(model_->node(row).FilePath, static_cast<QWidget*>(this));
 }
 
 void TAddonPage::Guarded(const std::function<void()>& handler) {
