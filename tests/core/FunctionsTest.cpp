@@ -73,15 +73,19 @@ class ReadVersionStringTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(FERROWICK_VERSION_FIXTURES))
       if (entry.path().extension() == ".dll")
         std::filesystem::copy_file(entry.path(), system32 / entry.path().filename());
+    previousRoot_ = files::installationRoot();
     files::setInstallationRoot(root_);
     base_ = "C:\\WINDOWS\\system32\\";
 #endif
   }
   void TearDown() override {
-    if (!root_.empty()) std::filesystem::remove_all(root_);
+    if (root_.empty()) return;
+    files::setInstallationRoot(previousRoot_);
+    std::filesystem::remove_all(root_);
   }
   std::string base_;
   std::string root_;
+  std::string previousRoot_;
 };
 
 TEST_F(ReadVersionStringTest, ReadsTheFirstTranslationOnly) {

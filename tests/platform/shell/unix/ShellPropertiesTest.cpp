@@ -107,6 +107,7 @@ class ShellProperties : public ::testing::Test {
     root_ = pattern;
     std::filesystem::create_directories(root_ + "/Windows/System32");
     std::ofstream(root_ + "/Windows/System32/addon.dll") << "MZ";
+    previousRoot_ = files::installationRoot();
     files::setInstallationRoot(root_);
   }
 
@@ -120,6 +121,7 @@ class ShellProperties : public ::testing::Test {
       worker_.wait();
       delete manager_;
     }
+    files::setInstallationRoot(previousRoot_);
     std::filesystem::remove_all(root_);
   }
 
@@ -139,6 +141,7 @@ class ShellProperties : public ::testing::Test {
   }
 
   std::string root_;
+  std::string previousRoot_;
   FakeFileManager* manager_ = nullptr;
   QThread worker_;
   QString serviceName_;
