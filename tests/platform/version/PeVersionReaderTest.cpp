@@ -27,6 +27,10 @@ struct FixtureCase {
   const char* expected;
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+  *os << c.file << " " << c.name;
+}
+
 class BuiltFixture : public ::testing::TestWithParam<std::tuple<FixtureCase, const char*>> {};
 
 TEST_P(BuiltFixture, GivesTheStringOfTheFirstTranslation) {
@@ -225,7 +229,9 @@ struct Damage {
   const char16_t* expected;
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+void PrintTo(const Damage& d, std::ostream* os) {
+  *os << d.what;
+}
 
 class DamagedImage : public ::testing::TestWithParam<Damage> {};
 
