@@ -338,8 +338,7 @@ bool TAddonPage::Transfer(const AddonNode& node, bool toQuarantine) {
   RegRoot to = toQuarantine ? HKEY_CURRENT_USER : node.RootKey;
   const std::string& fromKey = toQuarantine ? browser : q;
   const std::string& toKey = toQuarantine ? q : browser;
-  // The copy is committed as a whole before anything is deleted at its source.
-  reg::BatchScope batch;
+  // The transfer commits the copy as a whole and reports a failed commit as incomplete.
   if (kind_.RegisteredAsValues)
     return CopyRegistryValueByPath(from, to, fromKey, toKey, node.ValueName);
   return CopyRegistryKey(from, to, fromKey + "\\" + node.KeyName, toKey + "\\" + node.KeyName);

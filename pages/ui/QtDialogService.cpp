@@ -15,6 +15,8 @@ int QtDialogService::messageBox(void* owner, const std::string& text, const std:
                                 unsigned flags) {
   QMessageBox box(static_cast<QWidget*>(owner));
   box.setWindowTitle(fromText(caption));
+  // Add-on names come from the registry: never let one be read as rich text.
+  box.setTextFormat(Qt::PlainText);
   box.setText(fromText(text));
   switch (flags & 0xF0u) {
     case dialogs::MbIconWarning:
@@ -64,6 +66,9 @@ bool QtDialogService::inputQuery(const std::string& caption, const std::string& 
 }
 
 void QtDialogService::showError(const std::string& message) {
-  QMessageBox::critical(QApplication::activeWindow(), qApp->property("Title").toString(),
-                        fromText(message));
+  QMessageBox box(QMessageBox::Critical, qApp->property("Title").toString(), QString(),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setText(fromText(message));
+  box.exec();
 }
