@@ -259,9 +259,21 @@ std::vector<std::string> HiveFile::childNames(Node& parent) {
 
 namespace {
 
+// Registry type numbers outside hivex's enumeration (unknown types) are carried as plain
+// numbers: a C++ enum object must not hold them, so they pass through hivex's interface as the
+// 32-bit integers it stores.
+static_assert(sizeof(hive_type) == sizeof(std::uint32_t));
+
+Malloced<char> valueData(hive_h* h, hive_value_h v, std::uint32_t& type, std::size_t& len) {
+  std::uint32_t raw = 0;
+  Malloced<char> data(hivex_value_value(h, v, reinterpret_cast<hive_type*>(&raw), &len));
+  type = raw;
+  return data;
+}
+
 struct StoredValue {
   std::string name;
-  hive_type type;
+  std::uint32_t type;
   std::vector<char> data;
 };
 
@@ -271,9 +283,9 @@ bool storedValues(hive_h* h, hive_node_h node, std::vector<StoredValue>& out) {
   if (!list) return false;
   for (hive_value_h* v = list.get(); *v; ++v) {
     Malloced<char> key(hivex_value_key(h, *v));
-    hive_type t{};
+    std::uint32_t t = 0;
     std::size_t len = 0;
-    Malloced<char> data(hivex_value_value(h, *v, &t, &len));
+    Malloced<char> data = valueData(h, *v, t, len);
     if (!key || !data) return false;
     out.push_back({key.get(), t, std::vector<char>(data.get(), data.get() + len)});
   }
@@ -292,11 +304,13 @@ hive_value_h findValue(hive_h* h, hive_node_h node, const std::string& name) {
 }
 
 bool storeValues(hive_h* h, hive_node_h node, const std::vector<StoredValue>& values) {
-  std::vector<hive_set_value> set;
-  set.reserve(values.size());
-  for (const auto& v : values)
-    set.push_back({const_cast<char*>(v.name.c_str()), v.type, v.data.size(),
-                   const_cast<char*>(v.data.data())});
+  std::vector<hive_set_value> set(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    set[i].key = const_cast<char*>(values[i].name.c_str());
+    std::memcpy(&set[i].t, &values[i].type, sizeof values[i].type);
+    set[i].len = values[i].data.size();
+    set[i].value = const_cast<char*>(values[i].data.data());
+  }
   return hivex_node_set_values(h, node, set.size(), set.data(), 0) == 0;
 }
 
@@ -318,11 +332,11 @@ std::optional<RegValue> HiveFile::readValue(const Node& node, const std::string&
   if (node.deleted) return std::nullopt;
   hive_value_h v = findValue(h_, node.handle, name);
   if (!v) return std::nullopt;
-  hive_type t{};
+  std::uint32_t t = 0;
   std::size_t len = 0;
-  Malloced<char> data(hivex_value_value(h_, v, &t, &len));
+  Malloced<char> data = valueData(h_, v, t, len);
   if (!data) return std::nullopt;
-  return fromHiveData(static_cast<std::uint32_t>(t), data.get(), len);
+  return fromHiveData(t, data.get(), len);
 }
 
 bool HiveFile::writeValue(Node& node, const std::string& name, const RegValue& value) {
@@ -330,8 +344,7 @@ bool HiveFile::writeValue(Node& node, const std::string& name, const RegValue& v
   std::vector<StoredValue> values;
   if (!storedValues(h_, node.handle, values)) return false;
   auto bytes = toHiveData(value);
-  StoredValue fresh{name, static_cast<hive_type>(value.type),
-                    std::vector<char>(bytes.begin(), bytes.end())};
+  StoredValue fresh{name, value.type, std::vector<char>(bytes.begin(), bytes.end())};
   bool replaced = false;
   for (auto& v : values) {
     if (text::sameName(v.name, name)) {
