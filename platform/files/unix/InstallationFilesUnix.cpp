@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files/InstallationFiles.h"
+#include "platform/files/unix/HostPathNoCase.h"
 #include "platform/text/CaseFold.h"
 
 namespace files {
@@ -14,15 +15,16 @@ std::string& rootSlot() {
   return root;
 }
 
-bool isDirectory(const std::string& p) {
-  struct stat st{};
+}  // namespace
+
+bool isHostDirectory(const std::string& p) {
+  struct stat st {};
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entry of `dir` whose name equals `name` without regard to case; exact matches first.
-std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
+std::optional<std::string> findEntryNoCase(const std::string& dir, const std::string& name) {
   std::string exact = dir + "/" + name;
-  struct stat st{};
+  struct stat st {};
   if (::stat(exact.c_str(), &st) == 0) return exact;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
@@ -36,7 +38,18 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   ::closedir(d);
   return found;
 }
-}  // namespace
+
+std::optional<std::string> findPathNoCase(const std::string& root,
+                                          const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const auto& part : parts) {
+    if (!isHostDirectory(path)) return std::nullopt;
+    auto next = findEntryNoCase(path, part);
+    if (!next) return std::nullopt;
+    path = *next;
+  }
+  return path;
+}
 
 void setInstallationRoot(const std::string& hostFolder) {
   std::string r = hostFolder;
@@ -44,7 +57,9 @@ void setInstallationRoot(const std::string& hostFolder) {
   rootSlot() = r;
 }
 
-const std::string& installationRoot() { return rootSlot(); }
+const std::string& installationRoot() {
+  return rootSlot();
+}
 
 std::optional<std::string> resolveInstallationPath(const std::string& windowsPath) {
   const std::string& root = rootSlot();
@@ -68,10 +83,10 @@ std::optional<std::string> resolveInstallationPath(const std::string& windowsPat
   if (!current.empty()) parts.push_back(current);
   std::string path = root;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == "." ) continue;
+    if (parts[i] == ".") continue;
     if (parts[i] == "..") return std::nullopt;
-    if (!isDirectory(path)) return std::nullopt;
-    auto next = findEntry(path, parts[i]);
+    if (!isHostDirectory(path)) return std::nullopt;
+    auto next = findEntryNoCase(path, parts[i]);
     if (!next) return std::nullopt;
     path = *next;
   }
@@ -79,7 +94,7 @@ std::optional<std::string> resolveInstallationPath(const std::string& windowsPat
 }
 
 bool hostFileExists(const std::string& hostPath) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

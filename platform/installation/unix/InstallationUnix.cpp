@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/InstallationFiles.h"
+#include "platform/files/unix/HostPathNoCase.h"
 #include "platform/installation/Installation.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/sysinfo/SystemInfo.h"
@@ -25,46 +26,12 @@ std::optional<std::string> env(const char* name) {
   return std::string(v);
 }
 
-bool isDir(const std::string& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The entry of `dir` named `name` without regard to case (a mounted NTFS tree keeps Windows'
-// spelling, which varies: "System32", "system32").
-std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
-  struct stat st {};
-  if (::stat((dir + "/" + name).c_str(), &st) == 0) return dir + "/" + name;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    if (text::sameName(e->d_name, name)) {
-      found = dir + "/" + e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
-
-std::optional<std::string> findPath(const std::string& root,
-                                    const std::vector<std::string>& parts) {
-  std::string path = root;
-  for (const auto& p : parts) {
-    auto next = findEntry(path, p);
-    if (!next) return std::nullopt;
-    path = *next;
-  }
-  return path;
-}
-
 // A hive the program needs: it must be a readable regular file.
 std::string requireHive(const std::string& root, const std::vector<std::string>& parts,
                         const std::string& what) {
   std::string shown = root;
   for (const auto& p : parts) shown += "/" + p;
-  auto found = findPath(root, parts);
+  auto found = files::findPathNoCase(root, parts);
   if (!found)
     throw InstallationError("The Windows installation at \"" + root + "\" has no " + what +
                             " hive: \"" + shown + "\" is missing.");
@@ -87,8 +54,8 @@ std::vector<std::string> usrclassParts(const std::string& user) {
 // The profiles under "Users" that have a user hive.
 std::vector<std::string> profilesWithHive(const std::string& root) {
   std::vector<std::string> names;
-  auto users = findEntry(root, "Users");
-  if (!users || !isDir(*users)) return names;
+  auto users = files::findEntryNoCase(root, "Users");
+  if (!users || !files::isHostDirectory(*users)) return names;
   DIR* d = ::opendir(users->c_str());
   if (!d) return names;
   while (dirent* e = ::readdir(d)) {
@@ -96,7 +63,7 @@ std::vector<std::string> profilesWithHive(const std::string& root) {
     if (n == "." || n == ".." || text::sameName(n, "Default") || text::sameName(n, "Public") ||
         text::sameName(n, "Default User") || text::sameName(n, "All Users"))
       continue;
-    if (findEntry(*users + "/" + n, "NTUSER.DAT")) names.push_back(n);
+    if (files::findEntryNoCase(*users + "/" + n, "NTUSER.DAT")) names.push_back(n);
   }
   ::closedir(d);
   std::sort(names.begin(), names.end());
@@ -153,7 +120,7 @@ Installation locate(const Settings& s) {
   if (s.windowsRoot) {
     inst.root = *s.windowsRoot;
     while (inst.root.size() > 1 && inst.root.back() == '/') inst.root.pop_back();
-    if (!isDir(inst.root))
+    if (!files::isHostDirectory(inst.root))
       throw InstallationError("FERROWICK_WINDOWS_ROOT names \"" + inst.root +
                               "\", which is not a folder.");
     if (s.windowsUser) {
@@ -187,10 +154,10 @@ Installation locate(const Settings& s) {
   }
   inst.hives.software = requireHive(inst.root, kSoftware, "SOFTWARE");
   inst.hives.ntuser = requireHive(inst.root, ntuserParts(inst.userName), "user");
-  if (auto usrclass = findPath(inst.root, usrclassParts(inst.userName)))
+  if (auto usrclass = files::findPathNoCase(inst.root, usrclassParts(inst.userName)))
     inst.hives.usrclass = requireHive(inst.root, usrclassParts(inst.userName), "user classes");
   // The profile folder keeps the spelling that the tree uses.
-  if (auto profile = findPath(inst.root, {"Users", inst.userName}))
+  if (auto profile = files::findPathNoCase(inst.root, {"Users", inst.userName}))
     inst.userName = profile->substr(profile->rfind('/') + 1);
   return inst;
 }
