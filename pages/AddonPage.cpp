@@ -144,10 +144,10 @@ TAddonPage::TAddonPage(QWidget* owner, AddonPageKind kind)
 TAddonPage::~TAddonPage() = default;
 
 void TAddonPage::FormCreate() {
-  // 1. The suite's list colours.
+  // The suite's list colours.
   ApplyTreeColorsTo(*vtree1, colors_);
-  // 2. Every row carries its AddonNode in the model.
-  // 3. One level of rows, a visible header with resizable columns, single full-row selection
+  // Every row carries its AddonNode in the model. One level of rows, a visible header with
+  // resizable columns, single full-row selection
   //    (a right click selects too), no focus rectangle, no ellipsis.
   vtree1->setRootIsDecorated(false);
   vtree1->setItemsExpandable(false);
@@ -164,11 +164,10 @@ void TAddonPage::FormCreate() {
   vtree1->header()->setStretchLastSection(false);
   vtree1->header()->setSectionsMovable(false);
   vtree1->header()->setFont(font());
-  // 4.
-  FillList();
-  // 5.
+  // An error while reading the registry is shown in the error box; the page still comes up
+  // with the rows read before it.
+  Guarded([this] { FillList(); });
   if (model_->count() > 0) SelectRow(0);
-  // 6.
   Label1->setText(Shown(LangText(kind_.TitleId)));
   // The title sizes itself to its text, from its design place.
   Label1->adjustSize();
@@ -182,7 +181,7 @@ void TAddonPage::FormCreate() {
   actproperties->setText(qtext(LangText("10008")));
   actdelete->setText(qtext(LangText("23015")));
   actblock->setText(qtext(LangText("23013")));
-  // 7.
+  // Caption and glyph of the block action follow the selected row from the start.
   vtree1Change();
   vtree1Resize();
   UpdateActions();

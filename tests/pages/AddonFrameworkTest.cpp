@@ -74,6 +74,19 @@ class TwoRootPage : public TAddonPage {
   }
 };
 
+// A page whose row rule fails on a registration named "broken", as a registry read may.
+class FailingPage : public TAddonPage {
+ public:
+  explicit FailingPage(QWidget* owner) : TAddonPage(owner, TwoRootPage::kind()) { FormCreate(); }
+
+ protected:
+  bool FillNode(RegRoot, const std::string&, const std::string& name, AddonNode& node) override {
+    if (name == "broken") throw ERegistryException("Invalid data type for 'broken'");
+    node.DisplayName = name;
+    return true;
+  }
+};
+
 class AddonFramework : public pagetest::PageFixture {};
 
 TEST_F(AddonFramework, ValueRegistrationsMoveOneValueAtATime) {
@@ -156,6 +169,20 @@ TEST_F(AddonFramework, TwoColumnPagesFitColumnZeroAndOfferNoProperties) {
   EXPECT_EQ(page.vtree1->header()->sectionSize(0), 670 - 250);
   EXPECT_EQ(page.rows().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
             "Status");
+}
+
+TEST_F(AddonFramework, AnErrorWhileFillingIsShownAndThePageKeepsTheRowsReadBefore) {
+  putKey(HKEY_LOCAL_MACHINE, Bars + "\\alpha");
+  putKey(HKEY_LOCAL_MACHINE, Bars + "\\broken");
+  putKey(HKEY_LOCAL_MACHINE, Bars + "\\zulu");
+  FailingPage page(nullptr);
+  ASSERT_EQ(box->errors.size(), 1u);
+  EXPECT_EQ(box->errors[0], "Invalid data type for 'broken'");
+  // The rows of the source read before the error stay; the page is set up all the same.
+  ASSERT_EQ(page.rows().count(), 1);
+  EXPECT_EQ(page.rows().node(0).DisplayName, "alpha");
+  EXPECT_EQ(page.SelectedRow(), 0);
+  EXPECT_EQ(page.actblock->text().toStdString(), LangText("23013"));
 }
 
 }  // namespace
