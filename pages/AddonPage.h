@@ -113,7 +113,8 @@ class TAddonPage : public QWidget {
  protected:
   TAddonPage(QWidget* owner, AddonPageKind kind);
 
-  // Creation steps 1 to 7; the page unit calls it at the end of its constructor.
+  // Sets up the list, fills it, selects the first row and sets the texts; the page unit calls it
+  // at the end of its constructor.
   void FormCreate();
 
   // The page's row rule for a registration named `name` (a subkey, or a value on value pages)
