@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/export/Utf16.h"
 #include "platform/version/PeVersionReader.h"
 #include "platform/version/VersionInfo.h"
 
@@ -41,15 +42,7 @@ bool isSixteenBitModule(const std::vector<std::uint8_t>& data) {
 std::string ours(const std::string& path, const char* name) {
   auto data = version::readHostFile(path);
   if (!data) return {};
-  const std::u16string text = version::versionStringFromImage(*data, name);
-  if (text.empty()) return {};
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
+  return regexport::fromUtf16(version::versionStringFromImage(*data, name));
 }
 
 TEST(VersionReaderAgainstVersionApi, SameNamesForEveryInstalledFile) {
