@@ -161,7 +161,7 @@ TEST_F(SnapshotRegedit, RegeditAndRegImportReadBackTheSameKeysAndValues) {
   write(HKEY_LOCAL_MACHINE, toolbar, "expand",
         reg::stringValue(REG_EXPAND_SZ, "%SystemRoot%\\system32\\\xC3\xA9.dll"));
   write(HKEY_LOCAL_MACHINE, toolbar, "multi",
-        {REG_MULTI_SZ, bytes(std::string("eins\0zw\xC3\xB6lf\0\0", 15))});
+        {REG_MULTI_SZ, bytes(std::string("eins\0zw\xC3\xB6lf\0\0", 13))});
   write(HKEY_LOCAL_MACHINE, toolbar, "qword", {REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 0x88}});
   write(HKEY_LOCAL_MACHINE, toolbar, "none", {REG_NONE, {9, 8}});
   write(HKEY_LOCAL_MACHINE, toolbar, "big endian", {REG_DWORD_BIG_ENDIAN, {0, 0, 1, 0}});
