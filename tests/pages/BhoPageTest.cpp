@@ -64,6 +64,23 @@ class BhoPage : public pagetest::PageFixture {
     return out.empty() ? path + "\n" : out;
   }
   std::string dumpAll() { return dump(HKEY_LOCAL_MACHINE, BHO) + dump(HKEY_CURRENT_USER, Blocked); }
+
+  // The text of the one snapshot file (UTF-16 with a byte order mark), as 8-bit ASCII.
+  std::string snapshotText() const {
+    for (const auto& e : std::filesystem::directory_iterator(temp.path() / "backups")) {
+      if (e.path().filename() == "index.ini") continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::string text;
+      for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
+      return text;
+    }
+    return {};
+  }
+  // The key line a snapshot holds for a browser helper object at its browser place.
+  static std::string snapshotKeyLine(const std::string& clsid) {
+    return "[HKEY_LOCAL_MACHINE" + BHO + "\\" + clsid + "]";
+  }
 };
 
 TEST_F(BhoPage, ListsTheThreeSourcesInOrder) {
@@ -392,6 +409,7 @@ TEST_F(BhoPage, OneSnapshotPerRunBeforeTheFirstBlockOrRemoval) {
   trigger(page->actblock);
   EXPECT_FALSE(BackupPending);
   ASSERT_EQ(snapshots(), 1);
+  EXPECT_NE(snapshotText().find(snapshotKeyLine(A)), std::string::npos);
   // Later changes of the run take none.
   page->SelectRow(1);
   page->UpdateActions();
@@ -407,7 +425,10 @@ TEST_F(BhoPage, RemovalAloneTakesTheSnapshot) {
   box->answerNext(dialogs::IdYes);
   trigger(page->actdelete);
   EXPECT_FALSE(BackupPending);
-  EXPECT_EQ(snapshots(), 1);
+  ASSERT_EQ(snapshots(), 1);
+  // Written before the deletion: it still holds the registration.
+  EXPECT_NE(snapshotText().find(snapshotKeyLine(A)), std::string::npos);
+  EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, BHO + "\\" + A));
 }
 
 TEST_F(BhoPage, AFailedTransferLosesNothing) {
