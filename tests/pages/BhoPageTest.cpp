@@ -537,6 +537,13 @@ TEST_F(BhoPage, PopupEntryMirrorsTheBlockAction) {
   QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(50, 300));
   EXPECT_TRUE(page->PopupMenu1->isVisible());
   page->PopupMenu1->hide();
+  // It opens when the button is released, at the point of release.
+  QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(60, 280));
+  EXPECT_FALSE(page->PopupMenu1->isVisible());
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(60, 280));
+  EXPECT_TRUE(page->PopupMenu1->isVisible());
+  EXPECT_EQ(page->PopupMenu1->pos(), viewport->mapToGlobal(QPoint(60, 280)));
+  page->PopupMenu1->hide();
 
   // Right-clicking a row selects it; the entry then runs the block action on it.
   const QRect first = page->vtree1->visualRect(page->rows().index(0, 0));
@@ -654,6 +661,11 @@ TEST_F(BhoPage, AnActiveRowIsDrawnInWindowTextAndClippedWithoutEllipsis) {
   // Clipped one pixel inside the right margin: no text beyond it.
   EXPECT_LE(ink.lastX, 120 - TAddonPage::TextMargin - 2);
   EXPECT_GE(ink.lastX, 120 - TAddonPage::TextMargin - 12);
+  // Cut, not shortened: up to the clip edge the narrow cell shows exactly what a wide one shows
+  // there, so no ellipsis takes the place of the hidden rest.
+  const QImage wide = paintCell(*page, node, 0, {300, 18});
+  const int clipEdge = 120 - TAddonPage::TextMargin - 1;
+  EXPECT_EQ(img.copy(0, 0, clipEdge, 18), wide.copy(0, 0, clipEdge, 18));
 
   // An empty file path shows the placeholder text in column 2.
   node.FilePath.clear();
