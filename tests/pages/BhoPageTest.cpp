@@ -228,6 +228,7 @@ TEST_F(BhoPage, ABlockedFirstRowShowsUnblockFromTheStart) {
   EXPECT_EQ(page->actblock->text().toStdString(), "Unblock this BHO");
   EXPECT_EQ(page->btnblock->text().toStdString(), "Unblock this BHO");
   EXPECT_EQ(page->BlockGlyph(), glyphs::Unblock);
+  EXPECT_EQ(page->btnblock->icon().cacheKey(), page->ImageList1[glyphs::Unblock].cacheKey());
 }
 
 // Runs the event loop until it has fallen idle at least once.
@@ -303,6 +304,7 @@ TEST_F(BhoPage, UnblockMovesItBack) {
   EXPECT_EQ(n.KeyPath, BHO);
   EXPECT_EQ(page->actblock->text().toStdString(), "Block this BHO");
   EXPECT_EQ(page->BlockGlyph(), glyphs::Block);
+  EXPECT_EQ(page->btnblock->icon().cacheKey(), page->ImageList1[glyphs::Block].cacheKey());
 }
 
 TEST_F(BhoPage, UnblockOfARowListedFromTheUsersQuarantineGoesToItsRoot) {
