@@ -26,7 +26,8 @@ struct TVTColors {
 
 void ApplyTreeColors(TVTColors& colors);
 std::string RootKeyName(RegRoot root);
-// Opens the shell's property sheet of a file; `window` is the owner window (may be null).
+// Opens the shell's property sheet of a file; `window` is the native handle of the owner window
+// (may be null).
 bool ShowFileProperties(const std::string& filePath, void* window);
 std::string ReadVersionString(const std::string& filePath, const std::string& name);
 

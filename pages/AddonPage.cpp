@@ -417,7 +417,9 @@ void TAddonPage::actdeleteExecute() {
 void TAddonPage::actpropertiesExecute() {
   int row = SelectedRow();
   if (row < 0) return;
-  ShowFileProperties(model_->node(row).FilePath, static_cast<QWidget*>(this));
+  // The shell wants the native handle of the owner window, not the widget.
+  void* owner = reinterpret_cast<void*>(static_cast<quintptr>(window()->winId()));
+  ShowFileProperties(model_->node(row).FilePath, owner);
 }
 
 void TAddonPage::Guarded(const std::function<void()>& handler) {
