@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/timestamp.h"
 #include "platform/export/RegistryExport.h"
+#include "platform/ini/FileSystemPath.h"
 #include "platform/ini/IniFile.h"
 
 bool BackupPending = false;
@@ -40,7 +41,7 @@ constexpr std::array<SnapshotKey, 13> kSnapshotKeys{{
 // The folder path without its trailing delimiters, as the file system calls want it.
 std::filesystem::path folderPath(std::string folder) {
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  return std::filesystem::path(folder);
+  return hostfs::fileSystemPath(folder);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/ini/FileSystemPath.h"
+
 struct TIniFile::Data {
   CSimpleIniA ini;  // case-insensitive names
   bool unreadable = false;
@@ -45,7 +47,7 @@ void TIniFile::reload() {
   ini.SetSpaces(false);
 
   std::error_code ec;
-  const bool exists = std::filesystem::exists(fileName_, ec);
+  const bool exists = std::filesystem::exists(hostfs::fileSystemPath(fileName_), ec);
   if (ec || !exists) {
 #ifdef _WIN32
     data_->crlf = true;
@@ -55,7 +57,7 @@ void TIniFile::reload() {
   std::ifstream in(fileName_, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
-  if (!in || in.bad() || std::filesystem::is_directory(fileName_, ec)) {
+  if (!in || in.bad() || std::filesystem::is_directory(hostfs::fileSystemPath(fileName_), ec)) {
     data_->unreadable = true;
     return;
   }
@@ -213,7 +215,7 @@ void TIniFile::UpdateFile() {
     }
   }
   std::error_code ec;
-  std::filesystem::rename(temporary, fileName_, ec);
+  std::filesystem::rename(hostfs::fileSystemPath(temporary), hostfs::fileSystemPath(fileName_), ec);
   if (ec) {
     std::remove(temporary.c_str());
     throw EIniFileException("Unable to write to \"" + fileName_ + "\": " + ec.message());

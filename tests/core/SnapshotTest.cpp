@@ -175,6 +175,27 @@ TEST_F(Snapshot, IndexThatCannotBeWrittenRaisesBeforeAnyExport) {
   EXPECT_FALSE(fs::exists(GlobalVars.BackupsFolder + kNoon));
 }
 
+TEST_F(Snapshot, BackupsFolderWithANonAsciiUserName) {
+  // "Š" in the program's 8-bit text: the ANSI code page (1252 under the test Wine) on Windows,
+  // UTF-8 on Linux.
+#ifdef _WIN32
+  const std::string nonAscii = "\x8a";
+#else
+  const std::string nonAscii = "\xc5\xa0";
+#endif
+  const std::string probe = dir_ + "/probe" + nonAscii;
+  std::ofstream(probe) << "x";
+  if (!std::ifstream(probe)) GTEST_SKIP() << "the file system here cannot store the name";
+
+  GlobalVars.BackupsFolder = dir_ + "/Jo" + nonAscii + "/Tollery/Backups/";
+  BackupBrowserKeys();
+  EXPECT_FALSE(BackupPending);
+  EXPECT_EQ(TIniFile(GlobalVars.BackupsFolder + "index.ini").ReadString(kNoon, "Type", ""),
+            "23001");
+  EXPECT_EQ(regfile::parseFile(regfile::readBytes(GlobalVars.BackupsFolder + kNoon)).header,
+            "Windows Registry Editor Version 5.00");
+}
+
 TEST_F(Snapshot, IndexKeepsTheRestOfTheSuitesFile) {
   fs::create_directories(GlobalVars.BackupsFolder);
   const std::string before = "[45000,25]\nType=23005\n\n[46000,5]\nType=23001\nFiles=3\n";

@@ -158,6 +158,27 @@ TEST_F(IniFile, FailedWriteRaisesAndLeavesTheFileAsItWas) {
   EXPECT_THROW(nowhere.WriteString("B", "y", "2"), EIniFileException);
 }
 
+// "Š" in the program's 8-bit text: the ANSI code page (1252 under the test Wine) on Windows,
+// UTF-8 on Linux. Byte 0x8A is not U+008A in code page 1252, so a path that is not converted
+// from the code page names another file.
+#ifdef _WIN32
+const std::string kNonAscii = "\x8a";
+#else
+const std::string kNonAscii = "\xc5\xa0";
+#endif
+
+TEST_F(IniFile, NonAsciiFileNameIsReadAndWritten) {
+  path_ = dir_ + "/Jo" + kNonAscii + ".ini";
+  put("[A]\nx=1\n");
+  if (!std::ifstream(path_)) GTEST_SKIP() << "the file system here cannot store the name";
+  {
+    TIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "1");
+    ini.WriteString("B", "y", "2");
+  }
+  EXPECT_EQ(content(), "[A]\nx=1\n\n[B]\ny=2\n");
+}
+
 TEST_F(IniFile, DeleteKeyAndEraseSection) {
   put("[A]\nx=1\ny=2\n\n[B]\nz=3\n");
   TIniFile ini(path_);
