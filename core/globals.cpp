@@ -289,7 +289,13 @@ void ReadBackupSettings() {
 
   TRegistry reg;
   reg.RootKey = HKEY_CURRENT_USER;
-  if (reg.OpenKey(kSettingsKey, true)) {
+  bool opened = false;
+  try {
+    opened = reg.OpenKey(kSettingsKey, true);
+  } catch (const reg::RegistryError&) {
+    opened = false;  // creating the key could not be stored (a read-only hive): not opened
+  }
+  if (opened) {
     if (!reg.ValueExists("BackupsMax")) writeQuietly([&] { reg.WriteInteger("BackupsMax", 60); });
     if (!reg.ValueExists("BackupsDelete"))
       writeQuietly([&] { reg.WriteInteger("BackupsDelete", 1); });

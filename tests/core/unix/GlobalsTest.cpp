@@ -226,6 +226,17 @@ TEST_F(GlobalsTest, RefusedWritesLeaveDefaultsUnwritten) {
   EXPECT_EQ(GlobalVars.BackupsDelete, 0);
 }
 
+TEST_F(GlobalsTest, SettingsKeyThatCannotBeStoredLeavesZerosAndStartUpGoesOn) {
+  // A hive on a read-only mount: the suite key is there, but creating the Settings key fails
+  // when the hive file is written, and the backend raises that.
+  writeString(HKEY_CURRENT_USER, "\\SOFTWARE\\Harwenn\\Tollery", "Language", "english.lng");
+  registry->setChangeHook([]() -> bool { throw reg::RegistryError("the hive cannot be written"); });
+  ASSERT_NO_THROW(InitGlobalVars());
+  EXPECT_EQ(GlobalVars.BackupsMax, 0);
+  EXPECT_EQ(GlobalVars.BackupsDelete, 0);
+  EXPECT_EQ(LangText("10004"), "Help");
+}
+
 TEST_F(GlobalsTest, PortableSettingsFile) {
   struct Case {
     const char* ini;
