@@ -29,10 +29,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
 export DISPLAY=                   # nothing to show; Wine must not try a display
 unset WAYLAND_DISPLAY
-# Wine takes the ANSI code page from the locale's name (installed or not): a Western European
-# one gives code page 1252, which the tests' non-ASCII names are written in. Set for Wine only,
-# so the shell does not complain about a locale the host lacks.
-in_locale=(env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8)
+# Wine takes the ANSI code page from the locale's name: C.UTF-8 gives code page 1252, which the
+# tests' non-ASCII names are written in, and unlike a locale the host lacks it also lets Wine
+# create files with non-ASCII names. Set for Wine only.
+in_locale=(env LC_ALL=C.UTF-8 LANG=C.UTF-8)
 
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
