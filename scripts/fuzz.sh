@@ -11,7 +11,7 @@ mkdir -p "$out/corpus"
 
 clang++ -std=c++20 -g -O1 -I. \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  tests/fuzz/PeVersionFuzz.cpp platform/version/PeVersionReader.cpp \
+  tests/fuzz/PeVersionFuzz.cpp platform/version/PeVersionReader.cpp platform/text/Utf8.cpp \
   -o "$out/pe_version_fuzz"
 
 bash scripts/make-version-fixtures.sh "$out/seeds"
