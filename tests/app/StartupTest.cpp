@@ -16,32 +16,9 @@
 #include "platform/installation/Installation.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/sysinfo/SystemInfo.h"
+#include "tests/support/ProgramFolderSystemInfo.h"
 
 namespace {
-
-// The installation's answers, with the program folder at the source tree (its languages/).
-class SourceTreeProgram : public sysinfo::SystemInfo {
- public:
-  explicit SourceTreeProgram(std::shared_ptr<sysinfo::SystemInfo> inner)
-      : inner_(std::move(inner)) {}
-  std::optional<sysinfo::OsVersion> version() override { return inner_->version(); }
-  std::optional<std::string> environment(const std::string& n) override {
-    return inner_->environment(n);
-  }
-  unsigned systemDirectory(char* b, unsigned s) override { return inner_->systemDirectory(b, s); }
-  unsigned logicalDriveStrings(char* b, unsigned s) override {
-    return inner_->logicalDriveStrings(b, s);
-  }
-  std::uint32_t driveType(const std::string& r) override { return inner_->driveType(r); }
-  bool hasLongPathName() override { return inner_->hasLongPathName(); }
-  unsigned longPathName(const std::string& p, char* b, unsigned s) override {
-    return inner_->longPathName(p, b, s);
-  }
-  std::string programFolder() override { return std::string(FERROWICK_SOURCE_DIR) + "/"; }
-
- private:
-  std::shared_ptr<sysinfo::SystemInfo> inner_;
-};
 
 // A value of the user hive, read with hivex directly: "<missing>" or "type:bytes".
 std::string hiveValue(const std::string& file, const std::vector<std::string>& path,
@@ -82,8 +59,10 @@ TEST(Startup, FirstRunOnTheEmbeddedInstallation) {
   installation::Installation inst =
       installation::locate({std::nullopt, std::nullopt, dir, std::nullopt});
   installation::activate(inst);
-  sysinfo::setActive(std::make_shared<SourceTreeProgram>(
-      sysinfo::makeInstallationSystemInfo({inst.root, inst.userName})));
+  // The installation's answers, with the program folder at the source tree (its languages/).
+  sysinfo::setActive(std::make_shared<testsupport::ProgramFolderSystemInfo>(
+      sysinfo::makeInstallationSystemInfo({inst.root, inst.userName}),
+      std::string(FERROWICK_SOURCE_DIR) + "/"));
   ASSERT_NO_THROW(InitGlobalVars());
   EXPECT_EQ(GlobalVars.OSName, "vista");
   EXPECT_EQ(GlobalVars.SystemDir, "C:\\Windows\\system32\\");

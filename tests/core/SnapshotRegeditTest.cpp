@@ -12,6 +12,7 @@
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/export/RegFile.h"
+#include "tests/support/RegistryWrites.h"
 
 namespace fs = std::filesystem;
 
@@ -75,10 +76,7 @@ class SnapshotRegedit : public ::testing::Test {
 
   void write(RegRoot root, const std::string& key, const std::string& name,
              const reg::RegValue& v) {
-    TRegistry r;
-    r.RootKey = root;
-    ASSERT_TRUE(r.OpenKey(key, true));
-    r.WriteRawValue(name, v);
+    testsupport::writeValue(root, key, name, v);
   }
 
   // Removes the browser keys from the prefix (a fresh one has some of its own), imports the

@@ -16,6 +16,7 @@
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/sysinfo/SystemInfo.h"
+#include "tests/support/RegistryWrites.h"
 
 namespace testsupport {
 
@@ -99,16 +100,10 @@ class GlobalsTest : public ::testing::Test {
 
   void writeString(RegRoot root, const std::string& key, const std::string& name,
                    const std::string& value) {
-    TRegistry r;
-    r.RootKey = root;
-    ASSERT_TRUE(r.OpenKey(key, true));
-    r.WriteString(name, value);
+    testsupport::writeValue(root, key, name, reg::stringValue(REG_SZ, value));
   }
   void writeInteger(RegRoot root, const std::string& key, const std::string& name, int value) {
-    TRegistry r;
-    r.RootKey = root;
-    ASSERT_TRUE(r.OpenKey(key, true));
-    r.WriteInteger(name, value);
+    testsupport::writeValue(root, key, name, reg::dwordValue(static_cast<std::uint32_t>(value)));
   }
   std::optional<reg::RegValue> readRaw(RegRoot root, const std::string& key,
                                        const std::string& name) {

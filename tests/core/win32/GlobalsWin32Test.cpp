@@ -10,32 +10,9 @@
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/sysinfo/SystemInfo.h"
+#include "tests/support/ProgramFolderSystemInfo.h"
 
 namespace {
-
-class ProgramFolderAt : public sysinfo::SystemInfo {
- public:
-  explicit ProgramFolderAt(std::string folder)
-      : inner_(sysinfo::makePlatformSystemInfo()), folder_(std::move(folder)) {}
-  std::optional<sysinfo::OsVersion> version() override { return inner_->version(); }
-  std::optional<std::string> environment(const std::string& n) override {
-    return inner_->environment(n);
-  }
-  unsigned systemDirectory(char* b, unsigned s) override { return inner_->systemDirectory(b, s); }
-  unsigned logicalDriveStrings(char* b, unsigned s) override {
-    return inner_->logicalDriveStrings(b, s);
-  }
-  std::uint32_t driveType(const std::string& r) override { return inner_->driveType(r); }
-  bool hasLongPathName() override { return inner_->hasLongPathName(); }
-  unsigned longPathName(const std::string& p, char* b, unsigned s) override {
-    return inner_->longPathName(p, b, s);
-  }
-  std::string programFolder() override { return folder_; }
-
- private:
-  std::shared_ptr<sysinfo::SystemInfo> inner_;
-  std::string folder_;
-};
 
 TEST(GlobalsWin32, StartUpOnTheRealSystem) {
   namespace fs = std::filesystem;
@@ -43,7 +20,8 @@ TEST(GlobalsWin32, StartUpOnTheRealSystem) {
       fs::temp_directory_path() / ("ferrowick-globals-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir / "app" / "languages");
   std::ofstream(dir / "app" / "languages" / "english.lng", std::ios::binary) << "23001=Title\r\n";
-  sysinfo::setActive(std::make_shared<ProgramFolderAt>((dir / "app").string() + "\\"));
+  sysinfo::setActive(std::make_shared<testsupport::ProgramFolderSystemInfo>(
+      sysinfo::makePlatformSystemInfo(), (dir / "app").string() + "\\"));
   reg::setActiveBackend(std::make_shared<reg::MemoryRegistry>());
 
   ASSERT_NO_THROW(InitGlobalVars());

@@ -8,6 +8,7 @@
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/export/RegFile.h"
+#include "tests/support/RegistryWrites.h"
 
 namespace {
 
@@ -103,10 +104,7 @@ class RegistryExport : public ::testing::Test {
 
   void write(RegRoot root, const std::string& key, const std::string& name,
              const reg::RegValue& v) {
-    TRegistry r;
-    r.RootKey = root;
-    ASSERT_TRUE(r.OpenKey(key, true));
-    r.WriteRawValue(name, v);
+    testsupport::writeValue(root, key, name, v);
   }
 
   std::shared_ptr<reg::MemoryRegistry> memory_;

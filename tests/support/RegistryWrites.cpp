@@ -1,0 +1,15 @@
+#include "tests/support/RegistryWrites.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+void writeValue(RegRoot root, const std::string& key, const std::string& name,
+                const reg::RegValue& value) {
+  TRegistry r;
+  r.RootKey = root;
+  ASSERT_TRUE(r.OpenKey(key, true)) << key;
+  r.WriteRawValue(name, value);
+}
+
+}  // namespace testsupport
