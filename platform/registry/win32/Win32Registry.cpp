@@ -31,6 +31,30 @@ DWORD nameBufferSize(DWORD maxChars) {
   return maxChars * 2 + 2;
 }
 
+// Lists the names an enumeration call gives, index by index, until it reports no more items
+// (or fails: the list so far). `count` and `maxLen` come from RegQueryInfoKeyA.
+template <class EnumAt>
+std::vector<std::string> enumerateNames(DWORD count, DWORD maxLen, EnumAt enumAt) {
+  std::vector<std::string> names;
+  names.reserve(count);
+  std::vector<char> buffer(nameBufferSize(maxLen));
+  for (DWORD index = 0;;) {
+    DWORD len = static_cast<DWORD>(buffer.size());
+    LONG rc = enumAt(index, buffer.data(), &len);
+    if (rc == ERROR_MORE_DATA) {
+      // The key changed since the query: retry the same index with more room. Names are at
+      // most 16383 characters, so the room stays bounded.
+      if (buffer.size() > (1u << 20)) break;
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) break;
+    names.emplace_back(buffer.data(), len);
+    ++index;
+  }
+  return names;
+}
+
 class Win32Key : public BackendKey {
  public:
   Win32Key(HKEY handle, bool owned) : handle_(handle), owned_(owned) {}
@@ -45,23 +69,9 @@ class Win32Key : public BackendKey {
     if (RegQueryInfoKeyA(handle_, nullptr, nullptr, nullptr, &count, &maxLen, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       return {};
-    std::vector<std::string> names;
-    names.reserve(count);
-    std::vector<char> buffer(nameBufferSize(maxLen));
-    for (DWORD index = 0;;) {
-      DWORD len = static_cast<DWORD>(buffer.size());
-      LONG rc =
-          RegEnumKeyExA(handle_, index, buffer.data(), &len, nullptr, nullptr, nullptr, nullptr);
-      if (rc == ERROR_MORE_DATA) {
-        // The key changed since the query: retry the same index with more room.
-        buffer.resize(buffer.size() * 2);
-        continue;
-      }
-      if (rc != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS or a failure: the list so far.
-      names.emplace_back(buffer.data(), len);
-      ++index;
-    }
-    return names;
+    return enumerateNames(count, maxLen, [this](DWORD index, char* buffer, DWORD* len) {
+      return RegEnumKeyExA(handle_, index, buffer, len, nullptr, nullptr, nullptr, nullptr);
+    });
   }
 
   std::vector<std::string> valueNames() const override {
@@ -69,23 +79,9 @@ class Win32Key : public BackendKey {
     if (RegQueryInfoKeyA(handle_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                          &maxLen, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       return {};
-    std::vector<std::string> names;
-    names.reserve(count);
-    std::vector<char> buffer(nameBufferSize(maxLen));
-    for (DWORD index = 0;;) {
-      DWORD len = static_cast<DWORD>(buffer.size());
-      LONG rc =
-          RegEnumValueA(handle_, index, buffer.data(), &len, nullptr, nullptr, nullptr, nullptr);
-      if (rc == ERROR_MORE_DATA) {
-        if (buffer.size() > (1u << 20)) break;  // value names are at most 16383 characters
-        buffer.resize(buffer.size() * 2);
-        continue;
-      }
-      if (rc != ERROR_SUCCESS) break;
-      names.emplace_back(buffer.data(), len);
-      ++index;
-    }
-    return names;
+    return enumerateNames(count, maxLen, [this](DWORD index, char* buffer, DWORD* len) {
+      return RegEnumValueA(handle_, index, buffer, len, nullptr, nullptr, nullptr, nullptr);
+    });
   }
 
   std::optional<RegValue> readValue(const std::string& name) const override {
