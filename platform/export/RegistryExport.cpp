@@ -1,12 +1,10 @@
 #include "platform/export/RegistryExport.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "platform/export/Utf16.h"
+#include "platform/files/FileBytes.h"
 
 namespace regexport {
 
@@ -230,16 +228,6 @@ std::string TRegistryExport::FileContent() const {
 }
 
 void TRegistryExport::SaveToFile(const std::string& path) const {
-  const std::string bytes = FileContent();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    throw EExportError("Cannot create file \"" + path + "\": " + std::strerror(errno));
-  }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    const int error = errno;
-    std::remove(path.c_str());
-    throw EExportError("Cannot write file \"" + path + "\": " + std::strerror(error));
-  }
+  const std::string error = files::writeFileBytes(path, FileContent());
+  if (!error.empty()) throw EExportError("Cannot write file \"" + path + "\": " + error);
 }

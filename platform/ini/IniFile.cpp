@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "platform/files/FileBytes.h"
 
 // Bytes are kept as they are: the file is in the program's 8-bit text. The header's templates
 // are instantiated here (Debian's header keeps them behind SI_IMPLEMENTATION).
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -201,19 +201,8 @@ void TIniFile::UpdateFile() {
   // A new file beside the old one, renamed over it once complete: a failed write leaves the
   // old file as it was.
   const std::string temporary = fileName_ + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      throw EIniFileException("Unable to write to \"" + fileName_ + "\": " + std::strerror(errno));
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      const int error = errno;
-      std::remove(temporary.c_str());
-      throw EIniFileException("Unable to write to \"" + fileName_ + "\": " + std::strerror(error));
-    }
-  }
+  const std::string error = files::writeFileBytes(temporary, text);
+  if (!error.empty()) throw EIniFileException("Unable to write to \"" + fileName_ + "\": " + error);
   std::error_code ec;
   std::filesystem::rename(hostfs::fileSystemPath(temporary), hostfs::fileSystemPath(fileName_), ec);
   if (ec) {
