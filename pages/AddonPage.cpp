@@ -469,28 +469,29 @@ bool TAddonPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TAddonPage::BindToAction(QAbstractButton* control, QAction* action) {
+namespace {
+// A button or menu entry shows its action's caption and enabled state, and runs the action
+// when it is enabled.
+template <class Control, class Signal>
+void bindControlToAction(Control* control, Signal activated, QAction* action) {
   auto sync = [control, action] {
     control->setText(action->text());
     control->setEnabled(action->isEnabled());
   };
   sync();
-  connect(action, &QAction::changed, control, sync);
-  connect(control, &QAbstractButton::clicked, action, [action] {
+  QObject::connect(action, &QAction::changed, control, sync);
+  QObject::connect(control, activated, action, [action] {
     if (action->isEnabled()) action->trigger();
   });
 }
+}  // namespace
+
+void TAddonPage::BindToAction(QAbstractButton* control, QAction* action) {
+  bindControlToAction(control, &QAbstractButton::clicked, action);
+}
 
 void TAddonPage::BindToAction(QAction* entry, QAction* action) {
-  auto sync = [entry, action] {
-    entry->setText(action->text());
-    entry->setEnabled(action->isEnabled());
-  };
-  sync();
-  connect(action, &QAction::changed, entry, sync);
-  connect(entry, &QAction::triggered, action, [action] {
-    if (action->isEnabled()) action->trigger();
-  });
+  bindControlToAction(entry, &QAction::triggered, action);
 }
 
 QString TAddonPage::Shown(const std::string& text) {
