@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -306,16 +307,18 @@ namespace {
 class Census {
  public:
   explicit Census(const Image& image)
-      : image_(image), slots_((image.binsEnd - kBaseBlockSize) / 8, 0) {}
+      : image_(image),
+        slotCount_((image.binsEnd - kBaseBlockSize) / 8),
+        slots_(new std::uint8_t[slotCount_]) {}  // each is set by the pass over the bins
 
   std::optional<std::string> run(std::uint32_t root, unsigned threads) {
-    if (!scanBins()) return problem_;
-    pending_.push_back({root, kNoCell});
     // Threads pay off only where there are many cells; the machine may be shared, so a few.
     if (threads == 0)
       threads = image_.binsEnd < (std::size_t(16) << 20)
                     ? 1
                     : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    if (!scanBins(threads)) return problem_;
+    pending_.push_back({root, kNoCell});
     std::vector<Walker> walkers(threads);
     std::vector<std::thread> started;
     for (unsigned i = 1; i < threads; ++i) started.emplace_back([&, i] { work(walkers[i]); });
@@ -358,6 +361,16 @@ class Census {
     return std::atomic_ref<std::uint8_t>(slots_[i]);
   }
 
+  // Hands the subkeys found so far to the other threads: a key with very many subkeys would
+  // otherwise keep them waiting until all its subkeys' names are read.
+  static constexpr std::size_t kShareEvery = 4096;
+  void share(Walker& w) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.insert(pending_.end(), w.found.begin(), w.found.end());
+    w.found.clear();
+    ready_.notify_all();
+  }
+
   // Takes keys from the shared queue until every key is walked or a problem is found.
   void work(Walker& w) {
     constexpr std::size_t kBatch = 256;
@@ -387,35 +400,75 @@ class Census {
     }
   }
 
-  bool scanBins() {
+  struct Bin {
+    std::size_t offset, size;
+  };
+
+  // Finds where every cell begins: the bin headers in one pass, then the cells of the bins, in
+  // parts of about equal size on `threads` threads. The problem reported is the first in the file.
+  bool scanBins(unsigned threads) {
     const std::size_t length = image_.binsEnd - kBaseBlockSize;
-    std::size_t offset = 0;
-    while (offset < length) {
+    std::vector<Bin> bins;
+    std::string headerProblem;
+    for (std::size_t offset = 0; offset < length;) {
       const std::uint8_t* b = image_.data + kBaseBlockSize + offset;
-      if (offset + kBinHeaderSize > length || std::memcmp(b, "hbin", 4) != 0)
-        return fail("there is no hive bin where one must begin (" + hex(offset) + ")");
+      if (offset + kBinHeaderSize > length || std::memcmp(b, "hbin", 4) != 0) {
+        headerProblem = "there is no hive bin where one must begin (" + hex(offset) + ")";
+        break;
+      }
       const std::size_t size = get32(b + bin::Size);
       if (get32(b + bin::Offset) != offset || size == 0 || size % kBinAlignment != 0 ||
-          offset + size > length)
-        return fail("the hive bin at " + hex(offset) + " has a damaged header");
+          offset + size > length) {
+        headerProblem = "the hive bin at " + hex(offset) + " has a damaged header";
+        break;
+      }
+      bins.push_back({offset, size});
+      offset += size;
+    }
+    const std::size_t scanned = bins.empty() ? 0 : bins.back().offset + bins.back().size;
+    std::memset(slots_.get() + scanned / 8, None, slotCount_ - scanned / 8);
+    // Parts of consecutive bins; each part's cell problem (the first in it) is kept apart.
+    const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>(threads, bins.size()));
+    std::vector<std::size_t> firstBin(parts + 1, bins.size());
+    for (std::size_t i = 0, part = 0; i < bins.size() && part < parts; ++i)
+      if (bins[i].offset >= scanned / parts * part) firstBin[part++] = i;
+    std::vector<std::string> problems(parts);
+    std::vector<std::thread> started;
+    for (std::size_t part = 1; part < parts; ++part)
+      started.emplace_back(
+          [&, part] { problems[part] = scanCells(bins, firstBin[part], firstBin[part + 1]); });
+    problems[0] = scanCells(bins, firstBin[0], firstBin[1]);
+    for (auto& t : started) t.join();
+    for (const std::string& p : problems)
+      if (!p.empty()) return fail(p);
+    return headerProblem.empty() || fail(headerProblem);
+  }
+
+  // Marks where the cells of bins [first, last) begin; the first problem, or empty.
+  std::string scanCells(const std::vector<Bin>& bins, std::size_t first, std::size_t last) {
+    if (first >= last) return {};
+    const std::size_t begin = bins[first].offset;
+    const std::size_t end = bins[last - 1].offset + bins[last - 1].size;
+    std::memset(slots_.get() + begin / 8, None, (end - begin) / 8);
+    for (std::size_t i = first; i < last; ++i) {
+      const auto [offset, size] = bins[i];
       std::size_t cell = offset + kBinHeaderSize;
       while (cell < offset + size) {
         const auto raw = static_cast<std::int32_t>(get32(image_.data + kBaseBlockSize + cell));
         const std::int64_t span = raw < 0 ? -std::int64_t(raw) : raw;
         if (span < 8 || span % 8 != 0 || cell + span > offset + size)
-          return fail("the cell at " + hex(cell) + " has a damaged size");
+          return "the cell at " + hex(cell) + " has a damaged size";
         slots_[cell / 8] = raw < 0 ? UsedCell : FreeCell;
         cell += span;
       }
-      offset += size;
     }
-    return true;
+    return {};
   }
 
   // Claims the cell for one reference as `as`; false (with the problem) when it is not a used
   // cell or was claimed before.
   bool take(std::uint32_t cell, std::uint8_t as, const char* what) {
-    if (cell == kNoCell || cell % 8 != 0 || cell / 8 >= slots_.size())
+    if (cell == kNoCell || cell % 8 != 0 || cell / 8 >= slotCount_)
       return fail(std::string("a ") + what + " at " + hex(cell) + " is not a used cell");
     std::uint8_t expected = UsedCell;
     if (slot(cell / 8).compare_exchange_strong(expected, as, std::memory_order_relaxed))
@@ -436,12 +489,12 @@ class Census {
   }
 
   bool security(std::uint32_t cell, Walker& w) {
-    const bool known = cell != kNoCell && cell % 8 == 0 && cell / 8 < slots_.size() &&
+    const bool known = cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ &&
                        slot(cell / 8).load(std::memory_order_relaxed) == Security;
     if (!known) {
       std::uint8_t expected = UsedCell;
       const bool first =
-          cell != kNoCell && cell % 8 == 0 && cell / 8 < slots_.size() &&
+          cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ &&
           slot(cell / 8).compare_exchange_strong(expected, Security, std::memory_order_relaxed);
       // Another thread may have taken it as a security cell just now.
       if (!first && expected != Security && !take(cell, Security, "security cell")) return false;
@@ -518,6 +571,7 @@ class Census {
       if (!foldedKeyRecordName(image_, k, w.folded))
         return fail("the name of the key at " + hex(k) + " does not decode");
       w.found.push_back({k, at});
+      if (w.found.size() >= kShareEvery) share(w);
       if (ascending && (j == 0 || w.previous < w.folded)) {
         w.previous.swap(w.folded);
         continue;
@@ -552,7 +606,8 @@ class Census {
   }
 
   const Image& image_;
-  std::vector<std::uint8_t> slots_;  // one per 8 bytes of the hive bins data
+  std::size_t slotCount_;
+  std::unique_ptr<std::uint8_t[]> slots_;  // one per 8 bytes of the hive bins data
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Item> pending_;  // keys to walk, shared

@@ -10,47 +10,14 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "platform/registry/unix/HiveCells.h"
+#include "platform/registry/unix/HiveCopy.h"
 #include "platform/registry/unix/HiveFile.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {
-
-namespace {
-
-// Copies `size` bytes from the start of `from` to the start of `to`.
-bool copyFile(int from, int to, std::size_t size) {
-  loff_t in = 0, out = 0;
-  while (static_cast<std::size_t>(in) < size) {
-    const ssize_t n =
-        ::copy_file_range(from, &in, to, &out, size - static_cast<std::size_t>(in), 0);
-    if (n > 0) continue;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
-    // No copying in the kernel here: through a buffer.
-    std::vector<std::uint8_t> buffer(1 << 20);
-    while (static_cast<std::size_t>(in) < size) {
-      const ssize_t r = ::pread(from, buffer.data(),
-                                std::min(buffer.size(), size - static_cast<std::size_t>(in)), in);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        if (r == 0) errno = EIO;
-        return false;
-      }
-      if (!writeAll(to, buffer.data(), static_cast<std::size_t>(r), static_cast<std::size_t>(in)))
-        return false;
-      in += r;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 class HiveFile::Commit {
  public:
@@ -79,23 +46,28 @@ class HiveFile::Commit {
     if (!bin_.empty()) bin_bytes_ = bin_.finish(now_);
   }
 
-  // Applies the plan to the copy of the file behind `fd` (`size` bytes long).
-  bool apply(int fd, std::size_t size) {
-    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED) return false;
-    auto* bytes = static_cast<std::uint8_t*>(map);
-    for (const auto& [at, value] : words_) put32(bytes + at, value);
-    std::uint8_t* header = bytes;
+  // Makes the copy of the file behind `fd` the new version: the changed words, the new header
+  // and the new bin after the last.
+  bool apply(int fd) {
+    std::vector<std::uint8_t> header(image_.data, image_.data + kBaseBlockSize);
     const std::uint32_t sequence = f_.sequence_ + 1;
-    put32(header + base::Sequence1, sequence);
-    put32(header + base::Sequence2, sequence);
-    put32(header + base::Length,
+    put32(header.data() + base::Sequence1, sequence);
+    put32(header.data() + base::Sequence2, sequence);
+    put32(header.data() + base::Length,
           static_cast<std::uint32_t>(f_.binsEnd_ - kBaseBlockSize + bin_bytes_.size()));
-    sealBaseBlock(header, now_);
-    // The first bin's time keeps a copy of the header's.
-    std::memcpy(bytes + kBaseBlockSize + bin::Stamp, header + base::Stamp, 8);
-    const bool synced = ::munmap(map, size) == 0;
-    return synced && writeAll(fd, bin_bytes_.data(), bin_bytes_.size(), f_.binsEnd_);
+    sealBaseBlock(header.data(), now_);
+    if (!writeAll(fd, header.data(), header.size(), 0) ||
+        // The first bin's time keeps a copy of the header's.
+        !writeAll(fd, header.data() + base::Stamp, 8, kBaseBlockSize + bin::Stamp))
+      return false;
+    for (const auto& [at, value] : words_) {
+      std::uint8_t bytes[4];
+      put32(bytes, value);
+      if (!writeAll(fd, bytes, sizeof bytes, at)) return false;
+    }
+    if (!writeAll(fd, bin_bytes_.data(), bin_bytes_.size(), f_.binsEnd_)) return false;
+    startWriteback(fd, f_.binsEnd_, bin_bytes_.size());
+    return true;
   }
 
   // Once the new version is the file: the keys made in memory are keys of the file.
@@ -272,10 +244,17 @@ std::optional<std::string> HiveFile::changedOnDisk() const {
 }
 
 void HiveFile::adopt(int fd) {
+  copy_.reset();  // it reads from the descriptor closed here
   struct stat st {};
   ::fstat(fd, &st);
   if (image_) ::munmap(const_cast<std::uint8_t*>(image_), size_);
-  if (fd_ >= 0) ::close(fd_);
+  // The old version is gone from the folder: closing it frees its blocks, which for a large hive
+  // takes a while (about 0.1 s for 250 MB on a file system that discards them), so it is closed
+  // on a thread of its own.
+  if (fd_ >= 0) {
+    if (closing_.joinable()) closing_.join();
+    closing_ = std::thread([old = fd_] { ::close(old); });
+  }
   fd_ = fd;
   size_ = static_cast<std::size_t>(st.st_size);
   void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
@@ -296,17 +275,35 @@ void HiveFile::commit(const CommitHook& hook) {
     requireWritable();
     Commit plan(*this);
     plan.build();
-    FileReplacement next(target_);
-    if (!copyFile(fd_, next.fd(), size_) || !plan.apply(next.fd(), size_))
-      next.fail(std::strerror(errno ? errno : EIO));
-    // The new version must read as a hive before it takes the old one's place.
+    // The copy was started when the change came in sight (refusal()); it is of this version.
+    std::unique_ptr<HiveCopy> copy = std::move(copy_);
+    if (!copy || copyGeneration_ != generation_)
+      copy = std::make_unique<HiveCopy>(target_, fd_, size_);
+    FileReplacement& next = copy->file();
+    if (const int error = copy->finish()) next.fail(std::strerror(error));
+    if (!plan.apply(next.fd())) next.fail(std::strerror(errno ? errno : EIO));
+    // The new version is flushed to disk while hivex reads it back: it must read as a hive
+    // before it takes the old one's place.
+    int flushError = 0;
+    std::thread flush([&flushError, fd = next.fd()] {
+      if (::fsync(fd) != 0) flushError = errno;
+    });
     const std::string written = "/proc/self/fd/" + std::to_string(next.fd());
     hive_h* check = hivex_open(
         ::access(written.c_str(), F_OK) == 0 ? written.c_str() : next.tempPath().c_str(), 0);
     const bool reads = check && hivex_root(check);
     if (check) hivex_close(check);
+    flush.join();
     if (!reads) next.fail("the new version did not read back as a hive");
-    const std::string flushed = next.commit(hook);
+    if (flushError != 0) next.fail(std::strerror(flushError));
+    // Another program may have written to the file since the copy began: looked at last, just
+    // before the new version takes its place.
+    const CommitHook last = [&](const std::string& temp, const std::string& path) {
+      if (hook && !hook(temp, path)) return false;
+      if (auto changed = changedOnDisk()) throw RegistryError(*changed);
+      return true;
+    };
+    const std::string flushed = next.commit(last);
     adopt(next.release());
     adopted = true;
     plan.settle();

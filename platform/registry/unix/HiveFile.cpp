@@ -13,6 +13,7 @@
 #include "platform/export/Utf16.h"
 #include "platform/registry/RegistryConstants.h"
 #include "platform/registry/unix/HiveCells.h"
+#include "platform/registry/unix/HiveCopy.h"
 #include "platform/registry/unix/HiveHeader.h"
 #include "platform/registry/unix/HiveLock.h"
 #include "platform/registry/unix/HiveReplace.h"
@@ -108,9 +109,11 @@ HiveFile::HiveFile(std::string path, FolderLocks& locks)
 
 HiveFile::~HiveFile() {
   unload();
+  if (closing_.joinable()) closing_.join();
 }
 
 void HiveFile::unload() {
+  copy_.reset();  // it reads from fd_
   if (image_) ::munmap(const_cast<std::uint8_t*>(image_), size_);
   image_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
@@ -208,13 +211,26 @@ void HiveFile::decideAccess() {
 
 const std::string& HiveFile::refusal() {
   if (refusal_.empty() && !image_) refusal_ = named(path_) + "could not be mapped to be read.";
+  if (refusal_.empty()) prepareCopy();  // while the cells are checked and the change is made
   if (refusal_.empty() && !checked_) {
     checked_ = true;
     if (auto problem = checkCells(image(), cellOf(root_->handle)))
       refusal_ = named(path_) + "has damaged cells (" + *problem +
                  "), so it is opened read-only and nothing in it is changed.";
   }
+  if (!refusal_.empty()) copy_.reset();
   return refusal_;
+}
+
+void HiveFile::prepareCopy() {
+  if (copy_ && copyGeneration_ == generation_) return;
+  copy_.reset();
+  try {
+    copy_ = std::make_unique<HiveCopy>(target_, fd_, size_);
+    copyGeneration_ = generation_;
+  } catch (const RegistryError&) {
+    // The commit makes its own and says why it could not.
+  }
 }
 
 void HiveFile::requireWritable() {

@@ -15,7 +15,9 @@
 // a new version of the file whole (see HiveReplace.h): a copy of the file as it was read, with
 // the new keys, values and lists in one hive bin added at its end, the cells they replace marked
 // free, and a new header. So every key's values are written once per commit, whatever number of
-// changes led there, and the file grows by what the commit holds.
+// changes led there, and the file grows by what the commit holds. The copy is begun on a thread
+// of its own when the hive is asked whether it may be changed (HiveCopy.h), and hivex reads the
+// new version back while it is flushed to the disk.
 //
 // Before anything is written, the hive must pass the checks of HiveHeader.h and HiveCells.h, be
 // a file we may replace keeping its owner and mode, and be locked for us; otherwise it stays
@@ -30,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +49,7 @@ using KeyHandle = std::size_t;
 using ValueHandle = std::size_t;
 
 class FolderLocks;
+class HiveCopy;
 class HiveFile;
 
 // The values of a key changed since the last commit, in their order.
@@ -153,6 +157,7 @@ class HiveFile {
   bool loadValues(Node& node);
   std::optional<std::string> changedOnDisk() const;
   void adopt(int fd);
+  void prepareCopy();
 
   std::string path_;    // as given
   std::string target_;  // with links resolved
@@ -185,6 +190,11 @@ class HiveFile {
   bool dirty_ = false;
   std::vector<std::shared_ptr<Node>> changed_;  // existing keys with changes
   std::vector<KeyHandle> removed_;              // existing keys deleted with their subtrees
+  // The copy that the next commit makes its new version, started for file generation
+  // copyGeneration_ (see HiveCopy.h).
+  std::unique_ptr<HiveCopy> copy_;
+  unsigned copyGeneration_ = 0;
+  std::thread closing_;  // closes the descriptor of the version a commit replaced
 };
 
 // Conversions between the program's text and what hives store.

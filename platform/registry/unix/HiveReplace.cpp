@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,8 @@ FileReplacement::FileReplacement(const std::string& path)
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) writeFailed(requested_, std::strerror(errno));
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+  // Locked while it is written, so that it is not taken for a leftover (removeLeftovers).
+  ::flock(fd_, LOCK_EX);
   struct stat old {
   }, made{};
   if (::stat(target_.c_str(), &old) != 0) {
@@ -96,6 +99,7 @@ std::string FileReplacement::commit(const CommitHook& hook) {
   if (::fsync(fd_) != 0) fail(std::strerror(errno));
   if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(std::strerror(errno));
   placed_ = true;
+  ::flock(fd_, LOCK_UN);
   const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     const int rc = ::fsync(dir);
@@ -146,14 +150,16 @@ std::size_t removeLeftovers(const std::string& path) {
     const std::string full = folder + "/" + entry;
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (st.st_size > 0) {
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // A new version being written holds its file locked: it is no leftover.
+    bool leftover = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (leftover && st.st_size > 0) {
       char head[4] = {};
-      const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      if (fd < 0) continue;
-      const ssize_t n = ::read(fd, head, sizeof head);
-      ::close(fd);
-      if (n != 4 || std::memcmp(head, "regf", 4) != 0) continue;
+      leftover = ::read(fd, head, sizeof head) == 4 && std::memcmp(head, "regf", 4) == 0;
     }
+    ::close(fd);
+    if (!leftover) continue;
     if (::unlink(full.c_str()) == 0) ++removed;
   }
   ::closedir(d);
