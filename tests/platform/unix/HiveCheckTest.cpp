@@ -1,6 +1,8 @@
 // The check every cell of a hive passes before it is written, walked by one thread and by
-// several: the same verdict on sound hives, on crafted ones and on randomly damaged ones.
+// several: the same verdict on sound hives, on crafted ones and on randomly damaged ones, on
+// hives of many bins and on keys with many subkeys.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -42,6 +44,31 @@ std::uint32_t rootOf(const std::vector<std::uint8_t>& hive) {
 
 std::optional<std::string> check(const std::vector<std::uint8_t>& hive, unsigned threads) {
   return reg::hive::checkCells(reg::hive::Image{hive.data(), hive.size()}, rootOf(hive), threads);
+}
+
+std::string hexOf(std::size_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%zX", v);
+  return buf;
+}
+
+// The hive with `count` bins of 4 KB after its last, each holding one free cell, as Windows
+// leaves a hive it has grown; returns where each new bin begins (from the start of the bins).
+std::vector<std::size_t> addBins(std::vector<std::uint8_t>& hive, int count) {
+  using namespace reg::hive;
+  std::vector<std::size_t> offsets;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t offset = hive.size() - kBaseBlockSize;
+    std::vector<std::uint8_t> b(0x1000, 0);
+    std::memcpy(b.data(), "hbin", 4);
+    put32(b.data() + bin::Offset, static_cast<std::uint32_t>(offset));
+    put32(b.data() + bin::Size, 0x1000);
+    put32(b.data() + kBinHeaderSize, 0x1000 - kBinHeaderSize);
+    hive.insert(hive.end(), b.begin(), b.end());
+    offsets.push_back(offset);
+  }
+  put32(hive.data() + base::Length, static_cast<std::uint32_t>(hive.size() - kBaseBlockSize));
+  return offsets;
 }
 
 TEST(HiveCheck, OneThreadAndSeveralGiveTheSameVerdict) {
@@ -86,6 +113,99 @@ TEST(HiveCheck, ACellTwoKeysShareIsFoundByEveryWalk) {
     const auto verdict = check(hive, threads);
     ASSERT_TRUE(verdict) << threads;
     EXPECT_NE(verdict->find("used twice"), std::string::npos) << *verdict;
+  }
+}
+
+TEST(HiveCheck, ThePassOverManyBinsReportsTheFirstProblemInTheFile) {
+  using namespace reg::hive;
+  auto sound = hiveImage(ImageKey{"ROOT", {{"Software", {}}}});
+  const auto bins = addBins(sound, 40);  // spread over the threads' parts of the pass
+  ASSERT_EQ(check(sound, 1), std::nullopt);
+  ASSERT_EQ(check(sound, 4), std::nullopt);
+  const auto cellAt = [&](int b) { return bins[b] + kBinHeaderSize; };
+  const std::string badCell = "has a damaged size", noBin = "there is no hive bin where";
+  struct Case {
+    int cellIn, signatureIn, sizeIn;  // bins spoilt that way, -1 for none
+    std::string expected;
+    std::vector<int> moreCellsIn = {};
+  };
+  const Case cases[] = {
+      {35, -1, -1, "the cell at " + hexOf(cellAt(35)) + " has a damaged size"},
+      {2, -1, -1, "the cell at " + hexOf(cellAt(2)) + " has a damaged size"},
+      {-1, 30, -1, "there is no hive bin where one must begin (" + hexOf(bins[30]) + ")"},
+      {-1, -1, 12, "the hive bin at " + hexOf(bins[12]) + " has a damaged header"},
+      // Two problems: the one nearer the start of the file is the one reported.
+      {5, 33, -1, "the cell at " + hexOf(cellAt(5)) + " has a damaged size"},
+      {38, 20, -1, "there is no hive bin where one must begin (" + hexOf(bins[20]) + ")"},
+      {25, -1, 11, "the hive bin at " + hexOf(bins[11]) + " has a damaged header"},
+      {11, -1, 25, "the cell at " + hexOf(cellAt(11)) + " has a damaged size"},
+      {-1, -1, -1, "the cell at " + hexOf(cellAt(4)) + " has a damaged size", {4, 37}},
+      {-1, -1, -1, "the cell at " + hexOf(cellAt(21)) + " has a damaged size", {39, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    auto hive = sound;
+    const auto at = [&](std::size_t offset) { return hive.data() + kBaseBlockSize + offset; };
+    if (c.cellIn >= 0) put32(at(cellAt(c.cellIn)), 0x1001);  // runs past its bin
+    for (int b : c.moreCellsIn) put32(at(cellAt(b)), 0x1001);
+    if (c.signatureIn >= 0) std::memcpy(at(bins[c.signatureIn]), "hbix", 4);
+    if (c.sizeIn >= 0) put32(at(bins[c.sizeIn]) + bin::Size, 0x1004);
+    for (unsigned threads : {1u, 3u, 4u, 8u})
+      EXPECT_EQ(check(hive, threads), c.expected) << threads;
+  }
+}
+
+TEST(HiveCheck, AKeyWithManySubkeysIsCheckedWhileItsSubkeysAreWalked) {
+  using namespace reg::hive;
+  // More subkeys than one thread reads before it hands them to the others.
+  const auto hiveWith = [](const std::vector<std::string>& names) {
+    ImageKey many{"Many", {}};
+    for (const auto& n : names)
+      many.subkeys.push_back({n, {{"Sub", {}}}, {{"v", reg::dwordValue(1)}}});
+    return hiveImage(ImageKey{"ROOT", {std::move(many)}});
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 12000; ++i) names.push_back("K" + std::to_string(100000 + i));
+  const auto sound = hiveWith(names);
+  for (unsigned threads : {1u, 4u}) EXPECT_EQ(check(sound, threads), std::nullopt) << threads;
+
+  // The same name twice near the end of the list.
+  auto twice = names;
+  twice.push_back(names[11990]);
+  for (unsigned threads : {1u, 4u}) {
+    const auto verdict = check(hiveWith(twice), threads);
+    ASSERT_TRUE(verdict) << threads;
+    EXPECT_NE(verdict->find("have the same name"), std::string::npos) << *verdict;
+  }
+
+  // A subkey far down the list that claims another parent, and one whose value list is a cell
+  // another key uses: found whichever thread walks them.
+  const Image image{sound.data(), sound.size()};
+  std::vector<std::uint32_t> top, keys;
+  ASSERT_TRUE(keySubkeys(image, rootOf(sound), top));
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_TRUE(keySubkeys(image, top[0], keys));
+  ASSERT_EQ(keys.size(), names.size());
+  const auto record = [](std::vector<std::uint8_t>& hive, std::uint32_t cell) {
+    return hive.data() + kBaseBlockSize + cell + 4;
+  };
+  // Keys at the ends of the parts handed over, too.
+  for (std::size_t k : {std::size_t(0), std::size_t(4095), std::size_t(4096), std::size_t(8191),
+                        std::size_t(9000), names.size() - 1}) {
+    SCOPED_TRACE(k);
+    auto orphan = sound;
+    put32(record(orphan, keys[k]) + nk::Parent, keys[k == 1 ? 2 : 1]);
+    auto shared = sound;
+    std::memcpy(record(shared, keys[k]) + nk::ValueList,
+                record(shared, keys[k == 10 ? 11 : 10]) + nk::ValueList, 4);
+    for (unsigned threads : {1u, 4u}) {
+      const auto o = check(orphan, threads);
+      ASSERT_TRUE(o) << threads;
+      EXPECT_NE(o->find("not its parent"), std::string::npos) << *o;
+      const auto s = check(shared, threads);
+      ASSERT_TRUE(s) << threads;
+      EXPECT_NE(s->find("used twice"), std::string::npos) << *s;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // What keeps the user's only copy of a hive whole: headers that do not add up, hives Windows left
 // dirty, a second writer, damaged cells, big data, the cost of many values, failed commits,
-// temporary files of a killed run, and the file's owner, mode and links.
+// the copy made ahead of a commit, temporary files of a killed run, and the file's owner, mode and
+// links.
 #include <fcntl.h>
 #include <hivex.h>
 #include <stdlib.h>
@@ -530,6 +531,100 @@ TEST_F(HiveSafety, AFailedCommitLeavesTheRegistryAsTheFileIs) {
   HiveRegistry after(files);
   EXPECT_FALSE(after.openKey(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Cancelled", false));
   testsupport::expectReadableByOutsideParsers(files.software);
+}
+
+// ---- The copy made ahead of a commit -----------------------------------------------------------
+
+// Files in the folder other than the two hives: the temporary files of new versions.
+std::vector<std::string> othersIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "SOFTWARE" && name != "NTUSER.DAT") out.push_back(name);
+  }
+  return out;
+}
+
+TEST_F(HiveSafety, AChangeAskedAboutAndNotMadeLeavesTheFolderAsItWas) {
+  const std::string software = readFile(files.software), ntuser = readFile(files.ntuser);
+  {
+    HiveRegistry b(files);
+    EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
+    EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE"), "");
+    // A change made and then dropped.
+    reg::BatchScope batch(b);
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey("\\Software\\Dropped", true));
+    r.WriteString("v", "x");
+    batch.cancel();
+  }
+  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
+  EXPECT_EQ(readFile(files.software), software);
+  EXPECT_EQ(readFile(files.ntuser), ntuser);
+
+  // A damaged hive refuses the change and keeps nothing beside it while the program runs on.
+  // A bin after the last whose one cell runs past its end.
+  std::string bytes = ntuser;
+  std::string bin(0x1000, '\0');
+  bin.replace(0, 4, "hbin");
+  setLe32(bin, 4, static_cast<std::uint32_t>(bytes.size() - 0x1000));
+  setLe32(bin, 8, 0x1000);
+  setLe32(bin, 0x20, 0x1008);
+  bytes += bin;
+  setLe32(bytes, 0x28, static_cast<std::uint32_t>(bytes.size() - 0x1000));
+  reseal(bytes);
+  writeFile(files.ntuser, bytes);
+  HiveRegistry b(files);
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  EXPECT_NE(why.find("damaged cells"), std::string::npos) << why;
+  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
+  EXPECT_EQ(readFile(files.ntuser), bytes);
+}
+
+TEST_F(HiveSafety, OpeningTheHivesAgainInTheSameRunKeepsTheNewVersionBeingWritten) {
+  HiveRegistry b(files);
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  {
+    reg::BatchScope batch(b);
+    ASSERT_TRUE(r.OpenKey("\\Software\\Kept", true));
+    r.WriteString("v", "1");
+    HiveRegistry again(files);  // as the snapshot or a second page may
+    EXPECT_EQ(again.leftoversRemoved(), 0u);
+  }
+  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
+  HiveRegistry check(files);
+  TRegistry c(check);
+  c.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(c.OpenKeyReadOnly("\\Software\\Kept"));
+  EXPECT_EQ(c.ReadString("v"), "1");
+}
+
+TEST_F(HiveSafety, AFileChangedWhileItsNewVersionIsWrittenIsNotReplaced) {
+  // Theirs: a hive of their own, written over ours in place while our new version is flushed.
+  const std::string scratch = dir + "/theirs";
+  fs::create_directory(scratch);
+  HiveRegistry::createEmptyHive(scratch + "/NTUSER.DAT");
+  const std::string theirs = readFile(scratch + "/NTUSER.DAT");
+  fs::remove_all(scratch);
+  HiveRegistry b(files);
+  b.setCommitHook([&](const std::string&, const std::string& path) {
+    writeFile(path, theirs);
+    return true;
+  });
+  TRegistry r(b);
+  r.RootKey = HKEY_CURRENT_USER;
+  try {
+    ASSERT_TRUE(r.OpenKey("\\Software\\Ours", true));
+    r.WriteString("v", "ours");
+    ADD_FAILURE() << "wrote over the other program's version";
+  } catch (const reg::RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find("changed by another program"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(readFile(files.ntuser), theirs);
+  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
 }
 
 // ---- Leftovers ---------------------------------------------------------------------------------
