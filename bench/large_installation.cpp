@@ -199,11 +199,13 @@ void registerFor(Installation& inst) {
       return run;
     });
   }
-  add("block", [&inst] {
-    Run run{{child("block", inst.dir + ".work")}, childEnvironment(inst.dir + ".work")};
-    run.before = [&inst] { refreshWork(inst); };
-    return run;
-  });
+  for (const char* change : {"block", "unblock", "remove"}) {
+    add(change, [&inst, change] {
+      Run run{{child(change, inst.dir + ".work")}, childEnvironment(inst.dir + ".work")};
+      run.before = [&inst] { refreshWork(inst); };
+      return run;
+    });
+  }
   add("snapshot", [&inst] {
     Run run{{child("snapshot", inst.dir + ".work")}, childEnvironment(inst.dir + ".work")};
     run.before = [&inst] { refreshWork(inst); };
@@ -249,7 +251,8 @@ int runAsChild(int argc, char** argv) {
   if (mode == "empty-window") return benchrun::runEmptyTabWindow(qtArgc, argv);
   if (mode == "pages")
     return benchrun::runPageListing(qtArgc, argv, argc > 4 ? std::atoi(argv[4]) : -1);
-  if (mode == "block") return benchrun::runBlock(qtArgc, argv);
+  if (mode == "block" || mode == "unblock" || mode == "remove")
+    return benchrun::runChange(qtArgc, argv, mode);
   if (mode == "snapshot") return benchrun::runSnapshot();
   std::fprintf(stderr, "unknown child mode %s\n", mode.c_str());
   return 2;

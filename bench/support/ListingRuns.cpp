@@ -111,7 +111,12 @@ int runPageListing(int argc, char** argv, int tab) {
   return 0;
 }
 
-int runBlock(int argc, char** argv) {
+int runChange(int argc, char** argv, const std::string& change) {
+  const bool block = change == "block", unblock = change == "unblock";
+  if (!block && !unblock && change != "remove") {
+    std::fprintf(stderr, "unknown change %s\n", change.c_str());
+    return 2;
+  }
   Phases phases;
   if (!openInstallation()) return 1;
   phases.end("installation");
@@ -126,17 +131,25 @@ int runBlock(int argc, char** argv) {
     phases.end("list");
     int row = -1;
     for (int i = 0; page && i < page->rows().count() && row < 0; ++i)
-      if (!page->rows().node(i).Blocked) row = i;
+      if (page->rows().node(i).Blocked == unblock) row = i;
     if (row < 0) {
-      std::fprintf(stderr, "no active row to block\n");
+      std::fprintf(stderr, "no row to %s\n", change.c_str());
       rc = 1;
     } else {
       BackupPending = false;
       page->SelectRow(row);
-      page->actblockExecute();
-      phases.end("block");
-      if (!page->rows().node(row).Blocked || answers->failed) {
-        std::fprintf(stderr, "the row was not blocked\n");
+      const int rows = page->rows().count();
+      const std::string name = page->rows().node(row).KeyName;
+      if (block || unblock)
+        page->actblockExecute();
+      else
+        page->actdeleteExecute();
+      phases.end(change);
+      const bool done = block     ? page->rows().node(row).Blocked
+                        : unblock ? !page->rows().node(row).Blocked
+                                  : page->rows().count() == rows - 1;
+      if (!done || answers->failed) {
+        std::fprintf(stderr, "the change (%s of %s) was not made\n", change.c_str(), name.c_str());
         rc = 1;
       }
     }

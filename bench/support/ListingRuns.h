@@ -28,10 +28,12 @@ std::vector<std::pair<RegRoot, std::string>> listedKeys(int tab);
 // Phases: installation, application, list_<name> per page, closed.
 int runPageListing(int argc, char** argv, int tab);
 
-// Lists the browser helper object page, selects its first active row and blocks it, the
-// confirmation answered with Yes and no snapshot owed. Phases: installation, application, list,
-// block, closed. Fails when the row did not end up blocked.
-int runBlock(int argc, char** argv);
+// A change of one browser helper object: "block" (its first active row), "unblock" (its first
+// blocked row) or "remove" (its first active row).
+// Lists the browser helper object page, selects the row and makes the change, the confirmation
+// answered with Yes and no snapshot owed. Phases: installation, application, list, the change
+// (by its name), closed. Fails when the row did not end up as the change leaves it.
+int runChange(int argc, char** argv, const std::string& change);
 
 // Writes the registry snapshot into the installation's backups folder. Phases: installation,
 // snapshot, closed.

@@ -173,6 +173,10 @@ void ResultTable::print(const std::vector<std::string>& installations) const {
          return minus(seconds("block", i), seconds("page_bho", i));
        }),
        total("floor_copy_fsync")},
+      {"unblock one helper object (its phase in the run) : fsync'd copy of the two hives",
+       inChild("unblock", "unblock"), total("floor_copy_fsync")},
+      {"remove one helper object (its phase in the run; SOFTWARE only) : the same copy",
+       inChild("remove", "remove"), total("floor_copy_fsync")},
       {"snapshot above start-up (minus tiny) : bare hivex reads of the 13 keys, to a file",
        aboveTiny("snapshot"), total("floor_hivex_snapshot")},
       {"the same : own reader (pages), same reads", aboveTiny("snapshot"),
