@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "platform/registry/unix/HiveCells.h"
@@ -253,7 +254,11 @@ void HiveFile::adopt(int fd) {
   // on a thread of its own.
   if (fd_ >= 0) {
     if (closing_.joinable()) closing_.join();
-    closing_ = std::thread([old = fd_] { ::close(old); });
+    try {
+      closing_ = std::thread([old = fd_] { ::close(old); });
+    } catch (const std::system_error&) {
+      ::close(fd_);
+    }
   }
   fd_ = fd;
   size_ = static_cast<std::size_t>(st.st_size);
@@ -285,15 +290,21 @@ void HiveFile::commit(const CommitHook& hook) {
     // The new version is flushed to disk while hivex reads it back: it must read as a hive
     // before it takes the old one's place.
     int flushError = 0;
-    std::thread flush([&flushError, fd = next.fd()] {
+    const auto flushNext = [&flushError, fd = next.fd()] {
       if (::fsync(fd) != 0) flushError = errno;
-    });
+    };
+    std::thread flush;
+    try {
+      flush = std::thread(flushNext);
+    } catch (const std::system_error&) {
+      flushNext();  // no thread to be had: flushed first
+    }
     const std::string written = "/proc/self/fd/" + std::to_string(next.fd());
     hive_h* check = hivex_open(
         ::access(written.c_str(), F_OK) == 0 ? written.c_str() : next.tempPath().c_str(), 0);
     const bool reads = check && hivex_root(check);
     if (check) hivex_close(check);
-    flush.join();
+    if (flush.joinable()) flush.join();
     if (!reads) next.fail("the new version did not read back as a hive");
     if (flushError != 0) next.fail(std::strerror(flushError));
     // Another program may have written to the file since the copy began: looked at last, just

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <vector>
 
 namespace reg::hive {
 
 HiveCopy::HiveCopy(const std::string& path, int from, std::size_t size) : file_(path) {
-  worker_ = std::thread([this, from, size] { run(from, size); });
+  try {
+    worker_ = std::thread([this, from, size] { run(from, size); });
+  } catch (const std::system_error&) {
+    run(from, size);  // no thread to be had: copied here and now
+  }
 }
 
 HiveCopy::~HiveCopy() {
@@ -38,6 +43,8 @@ void HiveCopy::run(int from, std::size_t size) {
     const std::size_t length = std::min(kPart, size - at);
     if (!copyRange(from, file_.fd(), at, length)) {
       error_ = errno ? errno : EIO;
+      // A disk the copy filled is not left full while the question is on the screen.
+      [[maybe_unused]] const int truncated = ::ftruncate(file_.fd(), 0);
       return;
     }
     if (at < handOver) startWriteback(file_.fd(), at, length);
