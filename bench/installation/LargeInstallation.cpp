@@ -1,5 +1,8 @@
 #include "bench/installation/LargeInstallation.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -306,6 +309,20 @@ reg::HiveFiles hivesBelow(const std::string& root) {
           profile + "/AppData/Local/Microsoft/Windows/UsrClass.dat"};
 }
 
+namespace {
+
+// A user's hives come from the disk. What writing a file leaves in the page cache is no state a
+// user's hives are ever in (the cache keeps it in the pieces it was written in), so the
+// generated hives leave the cache and the first run reads them as a first start would.
+void dropFromPageCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+}  // namespace
+
 reg::HiveFiles writeInstallation(const std::string& root, const Shape& shape) {
   // The program's own layout of an embedded installation, whose empty hives are then replaced.
   installation::createEmbedded(root);
@@ -313,6 +330,8 @@ reg::HiveFiles writeInstallation(const std::string& root, const Shape& shape) {
   reg::hive::writeHiveImage(hives.software, softwareHive(shape));
   reg::hive::writeHiveImage(hives.ntuser, userHive(shape));
   reg::hive::writeHiveImage(hives.usrclass, userClassesHive(shape));
+  for (const std::string& hive : {hives.software, hives.ntuser, hives.usrclass})
+    dropFromPageCache(hive);
   return hives;
 }
 

@@ -264,6 +264,7 @@ void HiveFile::adopt(int fd) {
   size_ = static_cast<std::size_t>(st.st_size);
   void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
   image_ = map == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(map);
+  if (image_) adviseLargePages(map, size_);
   std::uint8_t header[kBaseBlockSize] = {};
   ::pread(fd_, header, sizeof header, 0);
   binsEnd_ = kBaseBlockSize + get32(header + base::Length);

@@ -147,6 +147,7 @@ void HiveFile::load() {
   void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
   if (map == MAP_FAILED) cannot(std::string("cannot be read: ") + std::strerror(errno));
   image_ = static_cast<const std::uint8_t*>(map);
+  adviseLargePages(map, size_);
   const std::uint32_t rootCell = get32(image_ + base::Root);
   if (!keyRecordName(image(), rootCell)) cannot("is damaged or is not a registry hive file");
   const KeyHandle rootHandle = rootCell + kBaseBlockSize;
@@ -246,6 +247,14 @@ void HiveFile::queue(Node& node) {
 }
 
 // ---- Reading -----------------------------------------------------------------------------------
+
+// Lookups read cells all over the file. Asked for large pages, the kernel reads a hive that is
+// not yet in the page cache in pieces of 2 MB (one read instead of many small ones) and keeps it
+// so; a cell in such a piece then costs one page fault per 2 MB instead of one per few pages.
+// Only a hint: where large pages are off it changes nothing.
+void adviseLargePages(void* map, std::size_t size) {
+  ::madvise(map, size, MADV_HUGEPAGE);
+}
 
 // A page's listing reads cells all over the file, and each page of the mapping it touches stays
 // resident (with the pages the kernel maps around it): left alone, the resident part of the

@@ -197,6 +197,9 @@ class HiveFile {
   std::thread closing_;  // closes the descriptor of the version a commit replaced
 };
 
+// Asks for a hive's mapping to be read and mapped in large pages where the system has them.
+void adviseLargePages(void* map, std::size_t size);
+
 // Conversions between the program's text and what hives store.
 bool isStringType(std::uint32_t type);
 std::vector<std::uint8_t> toHiveData(const RegValue& value);
