@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/installation/Installation.h"
 #include "platform/registry/Registry.h"
@@ -311,13 +312,18 @@ reg::HiveFiles hivesBelow(const std::string& root) {
 
 namespace {
 
-// A user's hives come from the disk. What writing a file leaves in the page cache is no state a
-// user's hives are ever in (the cache keeps it in the pieces it was written in), so the
-// generated hives leave the cache and the first run reads them as a first start would.
-void dropFromPageCache(const std::string& path) {
+// A user's hives come from the disk, and the program's first start reads them from there in
+// large pieces (HiveFile asks for large pages), which the page cache then keeps. What writing a
+// file leaves in the cache is not that state (the cache keeps it in the pieces it was written
+// in, and a later reader's page faults then cost many times more), so each generated hive leaves
+// the cache and is read back once in one pass, as a first start leaves it.
+void cacheAsReadFromDisk(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  std::vector<char> buffer(std::size_t(2) << 20);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
   ::close(fd);
 }
 
@@ -331,7 +337,7 @@ reg::HiveFiles writeInstallation(const std::string& root, const Shape& shape) {
   reg::hive::writeHiveImage(hives.ntuser, userHive(shape));
   reg::hive::writeHiveImage(hives.usrclass, userClassesHive(shape));
   for (const std::string& hive : {hives.software, hives.ntuser, hives.usrclass})
-    dropFromPageCache(hive);
+    cacheAsReadFromDisk(hive);
   return hives;
 }
 
