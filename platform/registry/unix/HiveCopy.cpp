@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <system_error>
 #include <vector>
 
@@ -29,31 +28,6 @@ int HiveCopy::finish() {
   return error_;
 }
 
-namespace {
-
-// Copies `length` bytes at `offset` of `from` to the same place in `to` through `buffer`; false
-// (errno set) on failure. Through a buffer of large pieces rather than copy_file_range: the page
-// cache then keeps the new version in large pieces too (the kernel's own copy leaves it in small
-// ones), and every lookup in it after the commit costs fewer page faults.
-bool copyRange(int from, int to, std::size_t offset, std::size_t length,
-               std::vector<std::uint8_t>& buffer) {
-  const std::size_t end = offset + length;
-  for (std::size_t at = offset; at < end;) {
-    const ssize_t r =
-        ::pread(from, buffer.data(), std::min(buffer.size(), end - at), static_cast<off_t>(at));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      if (r == 0) errno = EIO;  // the file is shorter than it was
-      return false;
-    }
-    if (!writeAll(to, buffer.data(), static_cast<std::size_t>(r), at)) return false;
-    at += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-}  // namespace
-
 void HiveCopy::run(int from, std::size_t size) {
   // Parts of a few megabytes: the disk gets the first of them while the rest is copied. The last
   // quarter is left for the commit's flush, which writes it while hivex reads the new version
@@ -61,21 +35,13 @@ void HiveCopy::run(int from, std::size_t size) {
   // waits for the data it orders) would wait for it, and the reading back would wait for that.
   constexpr std::size_t kPart = std::size_t(8) << 20;
   const std::size_t handOver = size - size / 4;
-  std::vector<std::uint8_t> buffer;
-  try {
-    buffer.resize(std::min(size, std::size_t(2) << 20));
-  } catch (const std::bad_alloc&) {
-    error_ = ENOMEM;
-    return;
-  }
   for (std::size_t at = 0; at < size; at += kPart) {
     if (stop_) {
       error_ = ECANCELED;
       return;
     }
     const std::size_t length = std::min(kPart, size - at);
-    errno = 0;
-    if (!copyRange(from, file_.fd(), at, length, buffer)) {
+    if (!copyRange(from, file_.fd(), at, length)) {
       error_ = errno ? errno : EIO;
       // A disk the copy filled is not left full while the question is on the screen.
       [[maybe_unused]] const int truncated = ::ftruncate(file_.fd(), 0);
@@ -83,6 +49,37 @@ void HiveCopy::run(int from, std::size_t size) {
     }
     if (at < handOver) startWriteback(file_.fd(), at, length);
   }
+}
+
+bool copyRange(int from, int to, std::size_t offset, std::size_t length) {
+  loff_t in = static_cast<loff_t>(offset), out = in;
+  const auto end = static_cast<loff_t>(offset + length);
+  while (in < end) {
+    const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - in), 0);
+    if (n > 0) continue;
+    if (n == 0) {
+      errno = EIO;  // the file is shorter than it was
+      return false;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    // No copying in the kernel here: through a buffer.
+    std::vector<std::uint8_t> buffer(
+        std::min<std::size_t>(1 << 20, static_cast<std::size_t>(end - in)));
+    while (in < end) {
+      const ssize_t r = ::pread(from, buffer.data(),
+                                std::min(buffer.size(), static_cast<std::size_t>(end - in)), in);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        if (r == 0) errno = EIO;
+        return false;
+      }
+      if (!writeAll(to, buffer.data(), static_cast<std::size_t>(r), static_cast<std::size_t>(in)))
+        return false;
+      in += r;
+    }
+  }
+  return true;
 }
 
 void startWriteback(int fd, std::size_t offset, std::size_t length) {

@@ -39,6 +39,10 @@ class HiveCopy {
   std::thread worker_;
 };
 
+// Copies `length` bytes at `offset` of `from` to the same place in `to`; false (errno set) on
+// failure.
+bool copyRange(int from, int to, std::size_t offset, std::size_t length);
+
 // Asks the kernel to start writing that part of the file out now. Only a hint: the fsync before
 // the rename is what makes the new version durable.
 void startWriteback(int fd, std::size_t offset, std::size_t length);
