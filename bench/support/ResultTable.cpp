@@ -74,20 +74,27 @@ std::optional<double> ResultTable::rss(const std::string& what, const std::strin
   return c ? median(c->rss) : std::nullopt;
 }
 
+namespace {
+
+// The median of the figures of that name, if the run reported any.
+std::optional<double> namedMedian(const std::map<std::string, std::vector<double>>& figures,
+                                  const std::string& name) {
+  auto it = figures.find(name);
+  return it == figures.end() ? std::nullopt : median(it->second);
+}
+
+}  // namespace
+
 std::optional<double> ResultTable::phase(const std::string& what, const std::string& inst,
                                          const std::string& name) const {
   const Cell* c = cell(what, inst);
-  if (!c) return std::nullopt;
-  auto it = c->phases.find(name);
-  return it == c->phases.end() ? std::nullopt : median(it->second);
+  return c ? namedMedian(c->phases, name) : std::nullopt;
 }
 
 std::optional<double> ResultTable::memory(const std::string& what, const std::string& inst,
                                           const std::string& name) const {
   const Cell* c = cell(what, inst);
-  if (!c) return std::nullopt;
-  auto it = c->memory.find(name);
-  return it == c->memory.end() ? std::nullopt : median(it->second);
+  return c ? namedMedian(c->memory, name) : std::nullopt;
 }
 
 std::string ResultTable::why(const std::string& what, const std::string& inst) const {

@@ -24,4 +24,13 @@ void setLe32(std::string& s, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
+std::string hiveBin(std::uint32_t offset, std::uint32_t cellSize) {
+  std::string bin(0x1000, '\0');
+  bin.replace(0, 4, "hbin");
+  setLe32(bin, 4, offset);
+  setLe32(bin, 8, 0x1000);
+  setLe32(bin, 0x20, cellSize);
+  return bin;
+}
+
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include "platform/registry/unix/HiveCells.h"
 #include "platform/registry/unix/HiveFormat.h"
 #include "platform/registry/unix/HiveImage.h"
+#include "tests/support/FileBytes.h"
 
 using reg::hive::ImageKey;
 
@@ -59,11 +60,7 @@ std::vector<std::size_t> addBins(std::vector<std::uint8_t>& hive, int count) {
   std::vector<std::size_t> offsets;
   for (int i = 0; i < count; ++i) {
     const std::size_t offset = hive.size() - kBaseBlockSize;
-    std::vector<std::uint8_t> b(0x1000, 0);
-    std::memcpy(b.data(), "hbin", 4);
-    put32(b.data() + bin::Offset, static_cast<std::uint32_t>(offset));
-    put32(b.data() + bin::Size, 0x1000);
-    put32(b.data() + kBinHeaderSize, 0x1000 - kBinHeaderSize);
+    const std::string b = testsupport::hiveBin(static_cast<std::uint32_t>(offset));
     hive.insert(hive.end(), b.begin(), b.end());
     offsets.push_back(offset);
   }

@@ -566,12 +566,7 @@ TEST_F(HiveSafety, AChangeAskedAboutAndNotMadeLeavesTheFolderAsItWas) {
   // A damaged hive refuses the change and keeps nothing beside it while the program runs on.
   // A bin after the last whose one cell runs past its end.
   std::string bytes = ntuser;
-  std::string bin(0x1000, '\0');
-  bin.replace(0, 4, "hbin");
-  setLe32(bin, 4, static_cast<std::uint32_t>(bytes.size() - 0x1000));
-  setLe32(bin, 8, 0x1000);
-  setLe32(bin, 0x20, 0x1008);
-  bytes += bin;
+  bytes += testsupport::hiveBin(static_cast<std::uint32_t>(bytes.size() - 0x1000), 0x1008);
   setLe32(bytes, 0x28, static_cast<std::uint32_t>(bytes.size() - 0x1000));
   reseal(bytes);
   writeFile(files.ntuser, bytes);
