@@ -369,8 +369,10 @@ void adviseLargePages(void* map, std::size_t size) {
 
 // A page's listing reads cells all over the file, and each page of the mapping it touches stays
 // resident (with the pages the kernel maps around it): left alone, the resident part of the
-// mapping grows towards the size of the file. So the mapped pages are let go every so many
-// reads; they stay in the page cache, and reading them again costs no disk access.
+// mapping grows towards the size of the file (by 2 MB a cell where the page cache holds the file
+// in large pages). So the mapped pages are let go every so many reads, a lookup in a stored list
+// counting each cell it read; they stay in the page cache, and reading them again costs no disk
+// access.
 void HiveFile::countRead() {
   constexpr std::size_t kReadsPerRelease = 256;
   if (++reads_ < kReadsPerRelease || !image_) return;
@@ -406,6 +408,8 @@ void HiveFile::buildIndex(Node& node) {
   node.listed = {};
   node.hashes = {};
   node.bySlot.clear();
+  node.storedMemo = {};
+  node.storedHashes.clear();
 }
 
 bool HiveFile::readList(Node& parent) {
@@ -424,8 +428,68 @@ bool HiveFile::readList(Node& parent) {
   return true;
 }
 
+// A lookup in the list as it lies in the file, nothing copied (StoredList.h): once the last
+// names of the leaves on the search's path are known, a lookup reads a leaf and the one or two
+// keys of the name's hash. In a list of lh leaves a name not found where the list's order puts
+// it is absent when no entry stored with its hash has it (which hashes the entries hold is
+// learnt in one pass over the list at the first such miss). Unknown where that is not sure: a
+// list without hashes or that does not read whole, a damaged entry, a key listed under a key not
+// its parent; the copied list (searchList) answers then.
+HiveFile::Search HiveFile::searchStored(Node& parent, const std::string& folded,
+                                        KeyHandle& handle) {
+  StoredList list;
+  if (!image_ || !list.open(image(), cellOf(parent.handle))) return Search::Unknown;
+  // Each cell read may bring a page (or a large page) of the file into the mapping.
+  struct Counted {
+    std::size_t& reads;
+    const StoredList& list;
+    ~Counted() { reads += list.cellsRead(); }
+  } counted{reads_, list};
+  if (parent.storedGeneration != generation_) {
+    parent.storedGeneration = generation_;
+    parent.storedMemo = {};
+    parent.storedHashes.clear();
+    parent.storedHashesTried = false;
+  }
+  const std::uint32_t hash = nameHash(folded);
+  std::string name;
+  std::uint32_t cell = kNoCell;
+  switch (list.search(folded, hash, cell, name, parent.storedMemo)) {
+    case StoredList::Search::Unreadable:
+      return Search::Unknown;
+    case StoredList::Search::Found:
+      if (!subkeyOf(cell + kBaseBlockSize, parent)) return Search::Unknown;
+      handle = cell + kBaseBlockSize;
+      return Search::Found;
+    case StoredList::Search::NotOnItsPath:
+      break;
+  }
+  if (!parent.storedHashesTried) {
+    parent.storedHashesTried = true;
+    parent.storedHashes.build(list);
+  }
+  if (!parent.storedHashes.built()) return Search::Unknown;
+  if (!parent.storedHashes.mayHold(hash)) return Search::Missing;
+  const Image image = this->image();
+  for (std::size_t i = 0; i < list.leafCount(); ++i) {
+    const auto leaf = list.leaf(i);
+    if (!leaf) return Search::Unknown;
+    for (std::size_t e = 0; e < leaf->count; ++e) {
+      if (leaf->hash(e) != hash) continue;
+      if (!foldedKeyRecordName(image, leaf->cell(e), name)) return Search::Unknown;
+      if (name != folded) continue;
+      if (!subkeyOf(leaf->cell(e) + kBaseBlockSize, parent)) return Search::Unknown;
+      handle = leaf->cell(e) + kBaseBlockSize;
+      return Search::Found;
+    }
+  }
+  return Search::Missing;
+}
+
 HiveFile::Search HiveFile::searchList(Node& parent, const std::string& folded, KeyHandle& handle) {
   countRead();
+  if (const Search stored = searchStored(parent, folded, handle); stored != Search::Unknown)
+    return stored;
   if (!readList(parent)) return Search::Unknown;
   const Image image = this->image();
   std::string name;

@@ -47,6 +47,7 @@
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/HiveHeader.h"
 #include "platform/registry/hive/StoredData.h"
+#include "platform/registry/hive/StoredList.h"
 #include "platform/registry/unix/HiveReplace.h"
 #include "platform/text/CaseFold.h"
 
@@ -100,9 +101,16 @@ struct Node : std::enable_shared_from_this<Node> {
   // whether it is sorted by upper-case name.
   std::vector<std::uint32_t> listed;
   std::vector<std::uint32_t> hashes;
-  // The entries by hash (HashSlots.h), made on the first lookup in an lh list.
+  // The entries by hash (HashSlots.h), made on the first such lookup in an lh list.
   HashSlots bySlot;
   unsigned listGeneration = 0;
+  // What lookups in the stored list learnt of it (StoredList.h), of file generation
+  // storedGeneration, and the hashes it holds, made on the first lookup it does not find where
+  // the list's order puts the name.
+  StoredList::Memo storedMemo;
+  StoredHashes storedHashes;
+  bool storedHashesTried = false;
+  unsigned storedGeneration = 0;
   enum class Order { Unknown, Sorted, Unsorted } order = Order::Unknown;
   // Subkeys handed out by lookups before the key was indexed, by handle; the index takes them.
   std::unordered_map<KeyHandle, std::shared_ptr<Node>> found;
@@ -179,6 +187,7 @@ class HiveFile {
   void buildIndex(Node& node);
   enum class Search { Found, Missing, Unknown };
   Search searchList(Node& parent, const std::string& folded, KeyHandle& handle);
+  Search searchStored(Node& parent, const std::string& folded, KeyHandle& handle);
   bool readList(Node& parent);
   Image image() const { return Image{image_, binsEnd_}; }
   void countRead();

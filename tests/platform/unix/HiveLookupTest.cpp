@@ -154,6 +154,15 @@ const Spoil kOneHashForAll = [](std::string& b, std::size_t list) {
   }
 };
 
+// The same spoiling done to every leaf under an ri list.
+Spoil underIndex(Spoil leafSpoil) {
+  return [leafSpoil](std::string& b, std::size_t list) {
+    ASSERT_EQ(b.substr(list + 4, 2), "ri");
+    for (std::size_t i = 0; i < le16(b, list + 6); ++i)
+      leafSpoil(b, le32(b, list + 8 + 4 * i) + 0x1000);
+  };
+}
+
 class HiveLookup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -209,6 +218,15 @@ TEST_F(HiveLookup, EveryStoredListFindsWhatListingWouldFind) {
       {"an ri list with its leaves out of order", 1500, kRiLeavesSwapped},
       {"an lh list whose entries all hold one hash", 40, kOneHashForAll},
       {"an ri list whose entries all hold one hash", 1500, kOneHashForAll},
+      {"an ri list of lh leaves out of order", 1500, underIndex(kUnsortedLh)},
+      {"an ri list of lf leaves out of order", 1500, underIndex(kUnsortedLf)},
+      {"an ri list of li leaves out of order", 1500, underIndex(kUnsortedLi)},
+      {"an ri list with a wrong hash in each leaf", 1500, underIndex(kWrongHashInOrder)},
+      {"an ri list out of order, its leaves too", 1500,
+       [](std::string& b, std::size_t list) {
+         kRiLeavesSwapped(b, list);
+         underIndex(kUnsortedLh)(b, list);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
