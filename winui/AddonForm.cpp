@@ -343,6 +343,13 @@ void TAddonForm::DpiChanged(int oldDpi, int newDpi) {
   btnblock->SetGlyph(ActionImages(newDpi), page_->BlockGlyph());
   BitBtn2->SetGlyph(ActionImages(newDpi), glyphs::Remove);
   if (BlockthisBHO1) BlockthisBHO1->SetGlyph(ActionImages(newDpi), page_->BlockGlyph());
+  // The list menus' glyphs: Block (ListMenu only) and Remove permanently.
+  if (ListMenu) {
+    ListMenu->Item(0)->SetGlyph(ActionImages(newDpi), page_->BlockGlyph());
+    ListMenu->Item(1)->SetGlyph(ActionImages(newDpi), glyphs::Remove);
+  }
+  if (PopupMenu1 && PopupMenu1->Count() > 1)
+    PopupMenu1->Item(1)->SetGlyph(ActionImages(newDpi), glyphs::Remove);
   Label1->AdjustSize();
 }
 
