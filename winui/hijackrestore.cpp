@@ -6,9 +6,11 @@
 #include "pages/AddonPage.h"
 #include "pages/RememberedLayout.h"
 #include "program/ErrorGuard.h"
+#include "report/WindowReport.h"
 #include "restore/RestoreCommands.h"
 #include "winui/Application.h"
 #include "winui/CellCanvas.h"
+#include "winui/Clipboard.h"
 #include "winui/Dpi.h"
 #include "winui/PageTable.h"
 #include "winui/RememberedWindow.h"
@@ -53,6 +55,14 @@ Tfrmrestore::Tfrmrestore(TForm&, TTabSheet& sheet)
     rememberedwindow::Layout().SetUserWidth("restore", column, width);
   };
   vtree1->OnCellToolTip = [this](int row, int column) { return CellToolTip(row, column); };
+  actcopy = ActionList1.Add("actcopy");
+  actcopy->SetCaption(LangText("23417"));
+  actcopy->OnUpdate = [this] { actcopy->SetEnabled(SelectedRow() >= 0); };
+  actcopy->OnExecute = [this] { actcopyExecute(); };
+  vtree1->OnMouseUp = [this](TMouseButton button, POINT at) {
+    if (button == TMouseButton::Right) ShowMenu(at);
+  };
+  vtree1->OnContextMenu = [this](POINT at) { ShowMenu(at); };
   CheckBox1->OnClick = [this] { CheckBox1Click(); };
   btnrestore->OnClick = [this] { btnrestoreClick(); };
   lbchange->OnClick = [this] { lbchangeClick(); };
@@ -139,6 +149,25 @@ void Tfrmrestore::RefreshPage() {
   neededWidths_.clear();
   vtree1Resize();
   vtree1->Repaint();
+}
+
+void Tfrmrestore::ShowMenu(POINT at) {
+  if (!ListMenu) {
+    ListMenu = std::make_unique<TPopupMenu>(*this, "ListMenu");
+    ListMenu->Add("actcopy")->SetAction(actcopy);
+  }
+  POINT screen = at;
+  ::ClientToScreen(vtree1->Handle(), &screen);
+  ListMenu->Popup(screen);
+}
+
+void Tfrmrestore::actcopyExecute() {
+  const int row = SelectedRow();
+  if (row < 0 || row >= static_cast<int>(page_.rows().size())) return;
+  program::Guarded([this, row] {
+    SetClipboardText(::GetAncestor(Handle(), GA_ROOT),
+                     report::restoreRowLine(page_.rows()[static_cast<std::size_t>(row)].Item));
+  });
 }
 
 bool Tfrmrestore::WrittenColumnShown() const {

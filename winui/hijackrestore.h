@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
 #include "program/RestoreFormDesign.h"
 #include "restore/hijackrestore.h"
+
+#include "winui/Action.h"
 #include "winui/Button.h"
 #include "winui/CheckBox.h"
 #include "winui/Form.h"
@@ -16,6 +19,7 @@
 #include "winui/ListView.h"
 #include "winui/Memo.h"
 #include "winui/PageControl.h"
+#include "winui/PopupMenu.h"
 
 class Tfrmrestore : public winui::TForm, public TRestorePageView {
  public:
@@ -29,6 +33,11 @@ class Tfrmrestore : public winui::TForm, public TRestorePageView {
   winui::TLinkLabel* lbchange = nullptr;
   winui::TButton* btnrestore = nullptr;
   winui::TCheckBox* CheckBox1 = nullptr;
+  // Copy: the selected row's line of the report's text form on the clipboard, from the list's
+  // menu (made when first asked for: a right click, the menu key, Shift+F10).
+  winui::TActionList ActionList1;
+  winui::TAction* actcopy = nullptr;
+  std::unique_ptr<winui::TPopupMenu> ListMenu;
 
   static constexpr SIZE ClientSize{program::RestoreFormDesign::ClientSize.Width,
                                    program::RestoreFormDesign::ClientSize.Height};
@@ -47,6 +56,7 @@ class Tfrmrestore : public winui::TForm, public TRestorePageView {
   void CheckBox1Click();
   void btnrestoreClick();
   void lbchangeClick();
+  void actcopyExecute();
   void vtree1Resize();
   void vtree1Scroll();
   // The change link is enabled while a row is selected; run whenever the interface falls idle.
@@ -81,6 +91,8 @@ class Tfrmrestore : public winui::TForm, public TRestorePageView {
   cells::TCellDrawing CellDrawing(int row, int column) const;
   void ShowWrittenColumn();
   void ColumnFit(int column);
+  // Opens the list's menu at `at` (list coordinates).
+  void ShowMenu(POINT at);
 
   TRestorePage page_;
   std::vector<int> neededWidths_;  // measured again after a fill or a change of a row

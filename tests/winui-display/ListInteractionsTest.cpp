@@ -340,6 +340,25 @@ TEST_F(ListInteractions, AHeaderClickSortsTheRestoreListAndTheSelectionStaysOnIt
   EXPECT_EQ(shown(), designed);
 }
 
+TEST_F(ListInteractions, TheRestoreListsMenuCopiesTheSelectedRowsLine) {
+  start();
+  auto* page = showTab<Tfrmrestore>(6);
+  ASSERT_NE(page, nullptr);
+  std::vector<std::vector<std::string>> shown;
+  winui::TPopupMenu::SetTracker([&](winui::TPopupMenu& menu, POINT) {
+    shown.push_back(entries(menu));
+    return 0;
+  });
+  winui::SetClipboardText(form->Handle(), "before");
+  const RECT r = page->vtree1->CellRect(3, 1);
+  testsupport::RightClick(page->vtree1->Handle(), {r.left + 10, (r.top + r.bottom) / 2});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], (std::vector<std::string>{"actcopy"}));
+  EXPECT_EQ(page->actcopy->Caption(), LangText("23417"));
+  ASSERT_EQ(page->SelectedRow(), 3);  // the right click selects the row
+  EXPECT_EQ(winui::ClipboardText(form->Handle()), report::restoreRowLine(page->rows()[3].Item));
+}
+
 class RememberedLayout : public ListInteractions {
  protected:
   void SetUp() override {
