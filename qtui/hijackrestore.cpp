@@ -81,6 +81,8 @@ Tfrmrestore::Tfrmrestore(QWidget* owner) : QWidget(owner) {
   connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) {
     vtree1->header()->resizeSection(column, FittedColumnWidth(column));
   });
+  connect(header, &QHeaderView::sectionClicked, this,
+          [this](int column) { program::Guarded([this, column] { vtree1HeaderClick(column); }); });
   actcopy = new QAction(qtext(LangText("23417")), vtree1);
   actcopy->setObjectName("actcopy");
   actcopy->setShortcut(QKeySequence::Copy);
@@ -304,6 +306,16 @@ void Tfrmrestore::vtree1Resize() {
     if (header->sectionSize(i) != widths[static_cast<std::size_t>(i)])
       header->resizeSection(i, widths[static_cast<std::size_t>(i)]);
   sizingColumns_ = false;
+}
+
+void Tfrmrestore::vtree1HeaderClick(int column) {
+  page_.SortBy(column);
+  QHeaderView* header = vtree1->header();
+  const TListOrder& order = page_.Order();
+  header->setSortIndicatorShown(!order.IsDesigned());
+  if (!order.IsDesigned())
+    header->setSortIndicator(order.Column(),
+                             order.Descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void Tfrmrestore::vtree1Scroll() {

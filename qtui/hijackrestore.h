@@ -63,6 +63,9 @@ class Tfrmrestore : public QWidget, public TRestorePageView {
 
   int CountCheckedRows() const { return page_.CountCheckedRows(); }
 
+  // A click on a column's header sorts the rows by it (TRestorePage::SortBy) and shows the
+  // order in the header.
+  void vtree1HeaderClick(int column);
   // F5: the current values are read again; the marks of written rows go.
   void RefreshPage() {
     page_.Refresh();

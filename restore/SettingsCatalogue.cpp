@@ -131,6 +131,7 @@ void TSettingsCatalogue::AddSetting(RegRoot rootKey, const std::string& keyPath,
   row.Item.Description = description;
   row.Item.DefaultValue = defaultValue;
   row.Checked = true;
+  row.ListedAt = static_cast<int>(Rows.size());
   Rows.push_back(std::move(row));
 }
 

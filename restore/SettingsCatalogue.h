@@ -33,6 +33,8 @@ struct RestoreRow {
   // The restore wrote this row's value since the tab was last read: CurrentValue still shows
   // what was read before.
   bool Written = false;
+  // The row's place in the catalogue's fixed order, whatever order the list shows.
+  int ListedAt = 0;
 };
 
 // Under HKEY_CURRENT_USER: the user's restore values, one REG_SZ per setting name.

@@ -43,11 +43,15 @@ void TRestorePage::FormCreate() {
 void TRestorePage::FillRestoreList() {
   {
     view_->BeginFill();
-    // The form takes the rows as they are, also when reading them stops with an error.
+    // The form takes the rows as they are, also when reading them stops with an error, in the
+    // order the list shows.
     struct EndFill {
-      TRestorePageView* view;
-      ~EndFill() { view->EndFill(); }
-    } end{view_};
+      TRestorePage* page;
+      ~EndFill() {
+        page->ArrangeRows();
+        page->view_->EndFill();
+      }
+    } end{this};
     catalogue_.Rows.clear();
     catalogue_.BuildSettingsCatalogue();
     catalogue_.ReadCurrentValues();
@@ -133,6 +137,44 @@ cells::TCellDrawing TRestorePage::WrittenMarker(const RestoreRow& row) {
   return d;
 }
 
+std::string TRestorePage::SortText(const RestoreRow& row, int column) {
+  if (column == WrittenColumn) return cells::WholeText(WrittenMarker(row));
+  if (column != 0) return CellText(row.Item, column);
+  std::string text = TAddonPage::ShownText(row.Item.SettingName);
+  const std::string marker = TAddonPage::ViewMarkerText(row.Item.View);
+  if (!marker.empty()) text += " " + marker;
+  return text;
+}
+
+void TRestorePage::ArrangeRows() {
+  std::vector<RestoreRow>& r = catalogue_.Rows;
+  std::stable_sort(r.begin(), r.end(), [](const RestoreRow& a, const RestoreRow& b) {
+    return a.ListedAt < b.ListedAt;
+  });
+  if (order_.IsDesigned()) return;
+  const std::vector<int> order = order_.Arrange(
+      static_cast<int>(r.size()),
+      [&r](int row, int column) { return SortText(r[static_cast<std::size_t>(row)], column); });
+  std::vector<RestoreRow> arranged;
+  arranged.reserve(r.size());
+  for (int i : order) arranged.push_back(std::move(r[static_cast<std::size_t>(i)]));
+  r = std::move(arranged);
+}
+
+void TRestorePage::SortBy(int column) {
+  if (column < 0 || column > WrittenColumn) return;
+  const int selected = SelectedRow();
+  const int listedAt = selected >= 0 ? rows()[static_cast<std::size_t>(selected)].ListedAt : -1;
+  order_.Click(column);
+  view_->BeginFill();
+  ArrangeRows();
+  view_->EndFill();
+  int row = -1;
+  for (int i = 0; i < static_cast<int>(rows().size()) && listedAt >= 0; ++i)
+    if (rows()[static_cast<std::size_t>(i)].ListedAt == listedAt) row = i;
+  view_->SelectRow(row);
+}
+
 void TRestorePage::Refresh() {
   const int selected = SelectedRow();
   const std::vector<RestoreRow> before = rows();
@@ -148,8 +190,17 @@ void TRestorePage::Refresh() {
     view_->CheckAllChanged();
   }
   view_->ChecksChanged();
-  if (!rows().empty())
-    view_->SelectRow(selected < 0 ? 0 : std::min(selected, static_cast<int>(rows().size()) - 1));
+  if (rows().empty()) return;
+  // The selection stays on its setting (and view), wherever the fill put it.
+  int row = selected < 0 ? 0 : std::min(selected, static_cast<int>(rows().size()) - 1);
+  if (selected >= 0 && static_cast<std::size_t>(selected) < before.size()) {
+    const RestoreItem& was = before[static_cast<std::size_t>(selected)].Item;
+    for (int i = 0; i < static_cast<int>(rows().size()); ++i) {
+      const RestoreItem& item = rows()[static_cast<std::size_t>(i)].Item;
+      if (item.SettingName == was.SettingName && item.View == was.View) row = i;
+    }
+  }
+  view_->SelectRow(row);
 }
 
 void TRestorePage::lbchangeClick() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pages/CellDrawing.h"
+#include "pages/ListOrder.h"
 #include "restore/SettingsCatalogue.h"
 
 // What the restore page asks of the form that shows it, and what it tells that form. A page
@@ -63,10 +64,21 @@ class TRestorePage {
   // once it has set up its list.
   void FormCreate();
   void FillRestoreList();
-  // F5: reads the current values again. Every row keeps its tick and the selection its row; the
-  // marks of written rows go, since the current values now show what the registry holds.
+  // F5: reads the current values again. Every row keeps its tick and the selection its setting;
+  // the list keeps its order; the marks of written rows go, since the current values now show
+  // what the registry holds.
   void Refresh();
   int CountCheckedRows() const;
+
+  // The order the list shows: the catalogue's at start. A click on the header of `column`
+  // (0 .. WrittenColumn) sorts the rows by it, a second reverses, a third gives the catalogue's
+  // order back (TListOrder). The rows themselves move, so that every row index the page and
+  // its commands use is the row shown; the selection stays on its row.
+  const TListOrder& Order() const { return order_; }
+  void SortBy(int column);
+  // The text a row is sorted by in `column`: the name as drawn with its view marker, the
+  // values, or the written mark.
+  static std::string SortText(const RestoreRow& row, int column);
 
   // Texts as the language gives them (a control that shows "&&" as "&" takes them as they are).
   static std::string ColumnTitle(int column);
@@ -100,8 +112,12 @@ class TRestorePage {
   static int FirstColumnWidth(int listWidth, int column1, int column2);
 
  private:
+  // Puts the rows in the order of order_, from the catalogue's.
+  void ArrangeRows();
+
   TRestorePageView* view_;
   TSettingsCatalogue catalogue_;
+  TListOrder order_;
   std::string groupCaption_;
   std::string detailText_;
   bool checkAll_ = false;  // CheckBox1 starts unticked on the form

@@ -5,6 +5,9 @@
 # sample installation's add-ons. Builds the program if needed. FERROWICK_WINE_ARCH=win64 takes a
 # 64-bit prefix instead, where the 32-bit program runs under WOW64 and lists both registry views;
 # FERROWICK_WINE_DPI=144 (or another DPI) shows it at that DPI, on a larger display.
+# FERROWICK_WINE_DESKTOP=WxH gives the Wine desktop another size (default 760x600 at 96 DPI), and
+# FERROWICK_WINE_WINDOW="left,top,width,height,0" starts the program at that remembered place
+# (its window frame, in pixels), as after a run in which the user left it there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: screenshot-windows.sh OUTDIR}
@@ -20,9 +23,13 @@ wine_sample_load
 dpi=${FERROWICK_WINE_DPI:-96}
 DISPLAY= "${in_locale[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
   /d "$dpi" /f >/dev/null 2>&1
+if [ -n "${FERROWICK_WINE_WINDOW:-}" ]; then
+  DISPLAY= "${in_locale[@]}" wine reg add 'HKCU\Software\Harwenn\Tollery\Ferrowick\Window' \
+    /v Window /t REG_SZ /d "$FERROWICK_WINE_WINDOW" /f >/dev/null 2>&1
+fi
 wineserver -w
-desktop_size="$((760 * dpi / 96))x$((600 * dpi / 96))"
-screen_size="$((800 * dpi / 96))x$((640 * dpi / 96))"
+desktop_size=${FERROWICK_WINE_DESKTOP:-"$((760 * dpi / 96))x$((600 * dpi / 96))"}
+screen_size="$((${desktop_size%x*} + 40 * dpi / 96))x$((${desktop_size#*x} + 40 * dpi / 96))"
 
 # The program in a Wine desktop window, which draws the window frames itself; Ctrl+Tab moves
 # from tab to tab as the user does.

@@ -1,11 +1,19 @@
 #include "winui/AddonForm.h"
 
+#include <algorithm>
+
 #include "core/globals.h"
 #include "pages/FactsProvider.h"
 #include "pages/FactsText.h"
+#include "pages/RememberedLayout.h"
 #include "program/ErrorGuard.h"
+#include "report/ProviderFileFacts.h"
+#include "report/WindowReport.h"
 #include "winui/CellCanvas.h"
+#include "winui/Clipboard.h"
+#include "winui/Dpi.h"
 #include "winui/Glyphs.h"
+#include "winui/RememberedWindow.h"
 
 using namespace winui;
 
@@ -38,6 +46,10 @@ TAddonForm::TAddonForm(TTabSheet& sheet, const char* name, const char* className
   actblock->OnExecute = [this] { actblockExecute(); };
   actdelete->OnExecute = [this] { actdeleteExecute(); };
   actproperties->OnExecute = [this] { actpropertiesExecute(); };
+  actcopy = ActionList1.Add("actcopy");
+  actcopy->SetCaption(LangText("23417"));
+  actcopy->OnUpdate = [this] { actcopy->SetEnabled(SelectedRow() >= 0); };
+  actcopy->OnExecute = [this] { actcopyExecute(); };
 
   btnblock = Add<TButton>("btnblock", ToRect(k.BlockButtonRect), akLeft | akBottom);
   btnblock->SetGlyph(ActionImages(Dpi()), glyphs::Block);
@@ -75,6 +87,12 @@ TAddonForm::TAddonForm(TTabSheet& sheet, const char* name, const char* className
   };
   vtree1->OnKeyDown = [this](WORD key) { vtree1KeyDown(key); };
   vtree1->OnContextMenu = [this](POINT at) { vtree1ContextMenu(at); };
+  vtree1->OnColumnClick = [this](int column) { vtree1HeaderClick(column); };
+  vtree1->OnColumnFit = [this](int column) { ColumnFit(column); };
+  vtree1->OnColumnResized = [this](int column, int width) {
+    rememberedwindow::Layout().SetUserWidth(ListName(), column, width);
+  };
+  vtree1->OnCellToolTip = [this](int row, int column) { return CellToolTip(row, column); };
   page_->SetView(this);
   FormCreate();
   MakeDescriptionAndMenu();
@@ -161,6 +179,7 @@ void TAddonForm::FormCreate() {
   for (int i = 0; i < static_cast<int>(kind().Columns.size()); ++i)
     vtree1->SetColumnTitle(i, page_->ColumnTitle(i));
   ActionsChanged();
+  neededWidths_.clear();  // measured with the rows and titles now there
   vtree1Resize();
   page_->UpdateActions();
 }
@@ -184,9 +203,106 @@ void TAddonForm::vtree1DrawNode(TCanvas& canvas, int row, int column, const RECT
 }
 
 void TAddonForm::vtree1Resize() {
-  int others = 0;
-  for (int i = 1; i < vtree1->ColumnCount(); ++i) others += vtree1->ColumnWidth(i);
-  vtree1->SetColumnWidth(0, TAddonPage::FirstColumnWidth(vtree1->Width(), others));
+  std::vector<int> design;
+  for (const AddonColumn& c : kind().Columns) design.push_back(dpi::Scale(c.Width, Dpi()));
+  if (neededWidths_.size() != design.size()) {
+    neededWidths_.clear();
+    for (int i = 0; i < static_cast<int>(design.size()); ++i)
+      neededWidths_.push_back(FittedColumnWidth(i));
+  }
+  RECT client{};
+  ::GetClientRect(vtree1->Handle(), &client);
+  const std::vector<int> widths = TRememberedLayout::ColumnWidths(
+      design, rememberedwindow::Layout().UserWidths(ListName()), vtree1->Width(),
+      &TAddonPage::FirstColumnWidth, neededWidths_, client.right);
+  for (int i = 0; i < vtree1->ColumnCount() && i < static_cast<int>(widths.size()); ++i)
+    if (vtree1->ColumnWidth(i) != widths[static_cast<std::size_t>(i)])
+      vtree1->SetColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+}
+
+std::string TAddonForm::CellToolTip(int row, int column) const {
+  if (!page_->rows().contains(row) || column < 0 || column >= vtree1->ColumnCount()) return {};
+  const cells::TCellDrawing drawing = page_->vtree1DrawNode(page_->rows().node(row), column);
+  const RECT cell = vtree1->CellRect(row, column);
+  if (vtree1->NeededWidth(drawing) <= cell.right - cell.left) return {};
+  return cells::WholeText(drawing);
+}
+
+int TAddonForm::FittedColumnWidth(int column) const {
+  int width = vtree1->TitleWidth(column);
+  const int indent = column == 0 ? vtree1->FirstColumnIndent() : 0;
+  for (int row = 0; row < page_->rows().count(); ++row)
+    width = std::max(width, indent + vtree1->NeededWidth(
+                                         page_->vtree1DrawNode(page_->rows().node(row), column)));
+  return width;
+}
+
+void TAddonForm::ColumnFit(int column) {
+  if (column < 0 || column >= vtree1->ColumnCount()) return;
+  const int width = FittedColumnWidth(column);
+  vtree1->SetColumnWidth(column, width);
+  // A width the user asked for, as a drag of the border gives one.
+  rememberedwindow::Layout().SetUserWidth(ListName(), column, width);
+}
+
+void TAddonForm::vtree1HeaderClick(int column) {
+  program::Guarded([this, column] { page_->SortBy(column); });
+  ShowSortIndicator();
+}
+
+void TAddonForm::ShowSortIndicator() {
+  const TListOrder& order = page_->Order();
+  vtree1->SetSortIndicator(order.IsDesigned() ? -1 : order.Column(), order.Descending());
+}
+
+void TAddonForm::RefreshPage() {
+  program::Guarded([this] { page_->Refresh(); });
+  neededWidths_.clear();
+  vtree1Resize();
+  vtree1->Repaint();
+}
+
+void TAddonForm::EndResetRows() {
+  vtree1->SetRowCount(page_->rows().count());
+}
+
+void TAddonForm::actcopyExecute() {
+  const int row = SelectedRow();
+  if (!page_->rows().contains(row)) return;
+  program::Guarded([this, row] {
+    SetClipboardText(::GetAncestor(Handle(), GA_ROOT),
+                     report::rowLine(*page_, page_->rows().node(row), &report::sharedFileFacts()));
+  });
+}
+
+void TAddonForm::AddListEntries(TPopupMenu& menu, bool withBlock) {
+  if (withBlock) {
+    TMenuItem* block = menu.Add("actblock");
+    block->SetGlyph(ActionImages(Dpi()), page_->BlockGlyph());
+    block->SetAction(actblock);
+  }
+  TMenuItem* remove = menu.Add("actdelete");
+  remove->SetGlyph(ActionImages(Dpi()), glyphs::Remove);
+  remove->SetAction(actdelete);
+  if (kind().HasProperties) menu.Add("actproperties")->SetAction(actproperties);
+  menu.AddSeparator();
+  menu.Add("actcopy")->SetAction(actcopy);
+}
+
+void TAddonForm::ShowMenu(POINT at) {
+  POINT screen = at;
+  ::ClientToScreen(vtree1->Handle(), &screen);
+  if (PopupMenu1) {
+    // When it first opens, the page's other actions and Copy follow its own entry.
+    if (PopupMenu1->Count() == 1) AddListEntries(*PopupMenu1, false);
+    PopupMenu1->Popup(screen);
+    return;
+  }
+  if (!ListMenu) {
+    ListMenu = std::make_unique<TPopupMenu>(*this, "ListMenu");
+    AddListEntries(*ListMenu, true);
+  }
+  ListMenu->Popup(screen);
 }
 
 void TAddonForm::vtree1Scroll() {
@@ -219,10 +335,7 @@ void TAddonForm::vtree1KeyDown(WORD key) {
 }
 
 void TAddonForm::vtree1ContextMenu(POINT at) {
-  if (!PopupMenu1) return;
-  POINT screen = at;
-  ::ClientToScreen(vtree1->Handle(), &screen);
-  PopupMenu1->Popup(screen);
+  ShowMenu(at);
 }
 
 void TAddonForm::DpiChanged(int oldDpi, int newDpi) {
@@ -230,6 +343,13 @@ void TAddonForm::DpiChanged(int oldDpi, int newDpi) {
   btnblock->SetGlyph(ActionImages(newDpi), page_->BlockGlyph());
   BitBtn2->SetGlyph(ActionImages(newDpi), glyphs::Remove);
   if (BlockthisBHO1) BlockthisBHO1->SetGlyph(ActionImages(newDpi), page_->BlockGlyph());
+  // The list menus' glyphs: Block (ListMenu only) and Remove permanently.
+  if (ListMenu) {
+    ListMenu->Item(0)->SetGlyph(ActionImages(newDpi), page_->BlockGlyph());
+    ListMenu->Item(1)->SetGlyph(ActionImages(newDpi), glyphs::Remove);
+  }
+  if (PopupMenu1 && PopupMenu1->Count() > 1)
+    PopupMenu1->Item(1)->SetGlyph(ActionImages(newDpi), glyphs::Remove);
   Label1->AdjustSize();
 }
 
@@ -238,10 +358,7 @@ void TAddonForm::actpropertiesExecute() {
 }
 
 void TAddonForm::vtree1MouseUp(TMouseButton button, POINT at) {
-  if (button != TMouseButton::Right || !PopupMenu1) return;
-  POINT screen = at;
-  ::ClientToScreen(vtree1->Handle(), &screen);
-  PopupMenu1->Popup(screen);
+  if (button == TMouseButton::Right) ShowMenu(at);
 }
 
 void TAddonForm::EndAppendRow() {
@@ -280,6 +397,8 @@ void TAddonForm::ActionsChanged() {
   // The menu's entry shows the block button's glyph too.
   if (BlockthisBHO1 && BlockthisBHO1->GlyphIndex() != page_->BlockGlyph())
     BlockthisBHO1->SetGlyph(ActionImages(Dpi()), page_->BlockGlyph());
+  if (ListMenu && ListMenu->Item(0)->GlyphIndex() != page_->BlockGlyph())
+    ListMenu->Item(0)->SetGlyph(ActionImages(Dpi()), page_->BlockGlyph());
 }
 
 void* TAddonForm::DialogOwner() const {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/AddonPage.h"
 #include "winui/Action.h"
@@ -36,10 +37,15 @@ class TAddonForm : public winui::TForm, public TAddonPageView {
   winui::TAction* actblock = nullptr;
   winui::TAction* actdelete = nullptr;
   winui::TAction* actproperties = nullptr;
+  // Puts the selected row's line of the report's text form on the clipboard.
+  winui::TAction* actcopy = nullptr;
   // The page kind's description label and its menu over the list; null on pages without them.
   winui::TLabel* Label2 = nullptr;
   std::unique_ptr<winui::TPopupMenu> PopupMenu1;
   winui::TMenuItem* BlockthisBHO1 = nullptr;  // the menu's one entry, bound to actblock
+  // The list's menu on pages without PopupMenu1, made when first asked for: the page's actions,
+  // a line, Copy. PopupMenu1 takes the same entries after its own when it first opens.
+  std::unique_ptr<winui::TPopupMenu> ListMenu;
   // The details of the selected row, below the list while shown (ShowDetails).
   winui::TMemo* details = nullptr;
 
@@ -74,6 +80,17 @@ class TAddonForm : public winui::TForm, public TAddonPageView {
   void actblockExecute();
   void actdeleteExecute();
   void actpropertiesExecute();
+  void actcopyExecute();
+  // A click on a column's header sorts the rows by it (TAddonPage::SortBy) and shows the arrow.
+  void vtree1HeaderClick(int column);
+  // F5: the page reads the registry again; the selection stays on its registration.
+  void RefreshPage();
+  // The whole text of a cell when the cell cannot show all of it, else empty (the tooltip).
+  std::string CellToolTip(int row, int column) const;
+  // The width column `column` needs to show every row's cell and its title whole.
+  int FittedColumnWidth(int column) const;
+  // The name the remembered column widths of this list are kept under.
+  std::string ListName() const { return kind().Kind; }
 
  protected:
   // A mouse button was released over the list (list coordinates): the right button opens the
@@ -85,6 +102,7 @@ class TAddonForm : public winui::TForm, public TAddonPageView {
 
   // What the page tells its form.
   void EndAppendRow() override;
+  void EndResetRows() override;
   void BeginRemoveRow(int row) override;
   void EndRemoveRow() override;
   void RowChanged(int row) override;
@@ -100,9 +118,16 @@ class TAddonForm : public winui::TForm, public TAddonPageView {
   void MakeDescriptionAndMenu();
   // After a command the focus is on the list again.
   void ReturnToList();
+  // Opens the page's menu (PopupMenu1 where the page has it) at `at` (list coordinates).
+  void ShowMenu(POINT at);
+  void AddListEntries(winui::TPopupMenu& menu, bool withBlock);
+  void ShowSortIndicator();
+  void ColumnFit(int column);
 
   std::unique_ptr<TAddonPage> page_;
   int removing_ = -1;
+  // What each column's widest cell needs; measured again after a fill.
+  std::vector<int> neededWidths_;
   // The provider the details listen to, and the listener's id there.
   TFactsProvider* provider_ = nullptr;
   int listener_ = 0;

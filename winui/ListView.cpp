@@ -14,6 +14,24 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 constexpr int kStateChecked = 2;
 constexpr int kStateUnchecked = 1;
+// Posted to the list after the user let go of a column's border: the header has its new width.
+constexpr UINT kColumnResized = WM_APP + 41;
+// The one tool of the tooltip: the whole list.
+constexpr UINT_PTR kToolId = 1;
+// Room beside a header's title: its margins and the sort arrow.
+constexpr int kTitleRoom = 28;
+
+HWND headerOf(HWND list) {
+  return reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+}
+
+TTTOOLINFOA toolInfo(HWND list) {
+  TTTOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.hwnd = list;
+  tool.uId = kToolId;
+  return tool;
+}
 
 // Whether `text` begins with `prefix`, compared as the list's own search compares.
 bool beginsWith(const std::string& text, const std::string& prefix) {
@@ -71,6 +89,7 @@ TListView::TListView(TContainer& parent, std::string name, const RECT& design, i
 }
 
 TListView::~TListView() {
+  if (toolTip_) ::DestroyWindow(toolTip_);
   if (HWND h = Handle()) {
     ::RemoveWindowSubclass(h, ListProc, kSubclassId);
     if (HWND header = reinterpret_cast<HWND>(::SendMessageA(h, LVM_GETHEADER, 0, 0)))
@@ -132,6 +151,66 @@ int TListView::HeaderHeight() const {
   RECT r{};
   if (header) ::GetWindowRect(header, &r);
   return r.bottom - r.top;
+}
+
+void TListView::DeleteColumn(int column) {
+  ::SendMessageA(Handle(), LVM_DELETECOLUMN, static_cast<WPARAM>(column), 0);
+}
+
+std::vector<int> TListView::ColumnOrder() const {
+  std::vector<int> order(static_cast<std::size_t>(ColumnCount()));
+  if (!order.empty())
+    ::SendMessageA(Handle(), LVM_GETCOLUMNORDERARRAY, order.size(),
+                   reinterpret_cast<LPARAM>(order.data()));
+  return order;
+}
+
+void TListView::SetColumnOrder(const std::vector<int>& order) {
+  if (static_cast<int>(order.size()) != ColumnCount()) return;
+  std::vector<int> copy = order;
+  ::SendMessageA(Handle(), LVM_SETCOLUMNORDERARRAY, copy.size(),
+                 reinterpret_cast<LPARAM>(copy.data()));
+  Repaint();
+}
+
+void TListView::SetSortIndicator(int column, bool descending) {
+  HWND header = headerOf(Handle());
+  if (!header) return;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    HDITEMA item{};
+    item.mask = HDI_FORMAT;
+    if (!::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(&item)))
+      continue;
+    int fmt = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (i == column) fmt |= descending ? HDF_SORTDOWN : HDF_SORTUP;
+    if (fmt == item.fmt) continue;
+    item.fmt = fmt;
+    ::SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+int TListView::SortIndicatorColumn() const {
+  HWND header = headerOf(Handle());
+  for (int i = 0; header && i < ColumnCount(); ++i) {
+    HDITEMA item{};
+    item.mask = HDI_FORMAT;
+    if (::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&item)) &&
+        (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)))
+      return i;
+  }
+  return -1;
+}
+
+bool TListView::SortIndicatorDescending() const {
+  const int column = SortIndicatorColumn();
+  if (column < 0) return false;
+  HDITEMA item{};
+  item.mask = HDI_FORMAT;
+  ::SendMessageA(headerOf(Handle()), HDM_GETITEMA, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
+  return (item.fmt & HDF_SORTDOWN) != 0;
 }
 
 int TListView::RowCount() const {
@@ -258,6 +337,101 @@ int TListView::RowHeight() const {
   return r.bottom - r.top;
 }
 
+bool TListView::CellAt(POINT at, int& row, int& column) const {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  ::SendMessageA(Handle(), LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  row = hit.iItem;
+  column = hit.iSubItem;
+  return row >= 0 && row < RowCount() && column >= 0 && column < ColumnCount();
+}
+
+int TListView::FirstColumnIndent() const {
+  if (RowCount() == 0) return 0;
+  const RECT bounds = itemRect(Handle(), 0, LVIR_BOUNDS);
+  return CellRect(0, 0).left - bounds.left;
+}
+
+int TListView::NeededWidth(const cells::TCellDrawing& drawing) const {
+  HDC dc = ::GetDC(Handle());
+  int width = 0;
+  {
+    TCanvas canvas(dc, reinterpret_cast<HFONT>(::SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    width = cells::NeededWidth(drawing,
+                               [&](const std::string& text) { return canvas.TextWidth(text); });
+  }
+  ::ReleaseDC(Handle(), dc);
+  return width;
+}
+
+int TListView::TitleWidth(int column) const {
+  HWND header = headerOf(Handle());
+  if (!header) return 0;
+  HDC dc = ::GetDC(header);
+  int width = 0;
+  {
+    TCanvas canvas(dc, reinterpret_cast<HFONT>(::SendMessageA(header, WM_GETFONT, 0, 0)));
+    width = canvas.TextWidth(ColumnTitle(column));
+  }
+  ::ReleaseDC(header, dc);
+  return width + dpi::Scale(kTitleRoom, Parent() ? Parent()->Dpi() : dpi::Design);
+}
+
+void TListView::TrackToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!OnCellToolTip) return;
+  HWND h = Handle();
+  if (!toolTip_) {
+    toolTip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    if (!toolTip_) return;
+    TTTOOLINFOA tool = toolInfo(h);
+    tool.uFlags = TTF_TRANSPARENT;
+    tool.rect = {0, 0, 32767, 32767};
+    tool.lpszText = const_cast<char*>("");
+    ::SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    // Long paths stay on one line, up to the screen's width.
+    ::SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, ::GetSystemMetrics(SM_CXSCREEN));
+    ::SendMessageA(toolTip_, WM_SETFONT, ::SendMessageA(h, WM_GETFONT, 0, 0), FALSE);
+  }
+  MSG relayed{h, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+  ::GetCursorPos(&relayed.pt);
+  ::SendMessageA(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+  if (message != WM_MOUSEMOVE) return;
+  int row = -1, column = -1;
+  const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (!CellAt(at, row, column)) row = column = -1;
+  if (row == tipRow_ && column == tipColumn_) return;
+  tipRow_ = row;
+  tipColumn_ = column;
+  std::string& text = tipText_;
+  text.clear();
+  if (row >= 0) program::Guarded([&] { text = OnCellToolTip(row, column); });
+  // Another cell: the tip shown goes, the next one shows this cell's text (none if empty).
+  ::SendMessageA(toolTip_, TTM_POP, 0, 0);
+  TTTOOLINFOA tool = toolInfo(h);
+  tool.lpszText = text.data();
+  ::SendMessageA(toolTip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool TListView::HeaderNotify(const NMHDR& notice) {
+  const auto& header = reinterpret_cast<const NMHEADERA&>(notice);
+  switch (notice.code) {
+    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKW:
+      if (!OnColumnFit) return false;
+      program::Guarded([&] { OnColumnFit(header.iItem); });
+      return true;
+    case HDN_ENDTRACKA:
+    case HDN_ENDTRACKW:
+      if (OnColumnResized) ::PostMessageA(Handle(), kColumnResized, header.iItem, 0);
+      return false;
+    default:
+      return false;
+  }
+}
+
 void TListView::PaintRow(HDC dc, int row) {
   HWND h = Handle();
   const RECT bounds = itemRect(h, row, LVIR_BOUNDS);
@@ -372,6 +546,9 @@ bool TListView::HandleNotify(NMHDR& header, LRESULT& result) {
       result = FindRow(prefix, find.iStart, (find.lvfi.flags & LVFI_WRAP) != 0);
       return true;
     }
+    case LVN_COLUMNCLICK:
+      if (OnColumnClick) OnColumnClick(reinterpret_cast<NMLISTVIEW&>(header).iSubItem);
+      return true;
     case LVN_KEYDOWN: {
       const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
       if (key == VK_SPACE) Toggle(Selected());
@@ -459,6 +636,24 @@ LRESULT CALLBACK TListView::ListProc(HWND h, UINT message, WPARAM wParam, LPARAM
       const LRESULT r = ::DefSubclassProc(h, message, wParam, lParam);
       if (self->OnResize) program::Guarded(self->OnResize);
       return r;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      self->TrackToolTip(message, wParam, lParam);
+      return ::DefSubclassProc(h, message, wParam, lParam);
+    case WM_NOTIFY: {
+      const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+      if (notice && notice->hwndFrom == headerOf(h) && self->HeaderNotify(*notice)) return 0;
+      return ::DefSubclassProc(h, message, wParam, lParam);
+    }
+    case kColumnResized: {
+      const int column = static_cast<int>(wParam);
+      if (self->OnColumnResized && column >= 0 && column < self->ColumnCount())
+        program::Guarded([&] { self->OnColumnResized(column, self->ColumnWidth(column)); });
+      return 0;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/functions.h"
+#include "pages/CellDrawing.h"
 #include "winui/Canvas.h"
 #include "winui/Container.h"
 
@@ -35,6 +36,15 @@ class TListView : public TControl {
   int ColumnWidth(int column) const;
   void SetColumnWidth(int column, int width);
   int HeaderHeight() const;
+  void DeleteColumn(int column);
+  // The order the columns are shown in, left to right, as column indexes.
+  std::vector<int> ColumnOrder() const;
+  void SetColumnOrder(const std::vector<int>& order);
+  // The header's sort arrow: on `column`, pointing up for a rising order; -1: none.
+  void SetSortIndicator(int column, bool descending);
+  // The column that shows the arrow, or -1, and whether it points down.
+  int SortIndicatorColumn() const;
+  bool SortIndicatorDescending() const;
 
   int RowCount() const;
   void SetRowCount(int count);
@@ -60,6 +70,19 @@ class TListView : public TControl {
   // The place of a row's check box, as drawn.
   RECT CheckBoxRect(int row) const;
   int RowHeight() const;
+  // The cell at `at` (client coordinates): false outside the rows.
+  bool CellAt(POINT at, int& row, int& column) const;
+  // How far right of column 0's left edge a row's content starts (the check box's room).
+  int FirstColumnIndent() const;
+  // The width `drawing` needs in the list's font (cells::NeededWidth), and a title's width in
+  // the header with its margins and the room of the sort arrow.
+  int NeededWidth(const cells::TCellDrawing& drawing) const;
+  int TitleWidth(int column) const;
+  // The tooltip over the rows, made the first time the mouse moves over the list while
+  // OnCellToolTip is set, and the text it was given for the cell under the mouse (empty: none
+  // shows).
+  HWND ToolTipHandle() const { return toolTip_; }
+  const std::string& ToolTipText() const { return tipText_; }
 
   // The colour set the list draws the selection with (entries 3, 6, 9 and 10: fill and border
   // of the selection while the list has the focus and while it has not).
@@ -85,6 +108,15 @@ class TListView : public TControl {
   // The context menu is asked for at `at` (client coordinates): with the menu key or Shift+F10
   // below the selected row, or with the mouse where it was when OnMouseUp does not take it.
   std::function<void(POINT at)> OnContextMenu;
+  // A click on the header of `column`.
+  std::function<void(int column)> OnColumnClick;
+  // A double-click on the right border of `column`'s header; without a handler the list fits
+  // the column its own way.
+  std::function<void(int column)> OnColumnFit;
+  // The user dragged the border of `column` to the width `width`.
+  std::function<void(int column, int width)> OnColumnResized;
+  // The tooltip's text for a cell: the whole text of a cut cell, else empty (no tooltip).
+  std::function<std::string(int row, int column)> OnCellToolTip;
 
   static constexpr int DesignRowHeight = 18;
   static constexpr int DesignHeaderHeight = 20;
@@ -101,6 +133,10 @@ class TListView : public TControl {
   void Toggle(int row);
   void PaintRow(HDC dc, int row);
   void ItemChanged(const NMLISTVIEW& change);
+  // The mouse moved over the rows: the tooltip takes the text of the cell under it.
+  void TrackToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+  // A notice of the header; true when the list's own handling is to be skipped.
+  bool HeaderNotify(const NMHDR& notice);
   static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
@@ -109,6 +145,9 @@ class TListView : public TControl {
   std::string cellText_;  // the text last handed to the list
   HIMAGELIST rowHeightImages_ = nullptr;
   int headerHeight_;
+  HWND toolTip_ = nullptr;
+  int tipRow_ = -1, tipColumn_ = -1;
+  std::string tipText_;
 };
 
 }  // namespace winui

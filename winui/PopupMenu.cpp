@@ -101,6 +101,10 @@ TMenuItem* TPopupMenu::Add(std::string name) {
   return items_.back().get();
 }
 
+void TPopupMenu::AddSeparator() {
+  ::AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
+}
+
 void TPopupMenu::SetTracker(Tracker t) {
   tracker() = std::move(t);
 }

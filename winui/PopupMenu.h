@@ -64,6 +64,8 @@ class TPopupMenu {
   const std::string& Name() const { return name_; }
   HMENU Handle() const { return menu_; }
   TMenuItem* Add(std::string name);
+  // A line between the entries before it and those added after it.
+  void AddSeparator();
   int Count() const { return static_cast<int>(items_.size()); }
   TMenuItem* Item(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
 

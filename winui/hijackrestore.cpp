@@ -1,11 +1,19 @@
 #include "winui/hijackrestore.h"
 
+#include <algorithm>
+
 #include "core/globals.h"
 #include "pages/AddonPage.h"
+#include "pages/RememberedLayout.h"
 #include "program/ErrorGuard.h"
+#include "report/WindowReport.h"
+#include "restore/RestoreCommands.h"
 #include "winui/Application.h"
 #include "winui/CellCanvas.h"
+#include "winui/Clipboard.h"
+#include "winui/Dpi.h"
 #include "winui/PageTable.h"
+#include "winui/RememberedWindow.h"
 
 using namespace winui;
 using Design = program::RestoreFormDesign;
@@ -37,8 +45,24 @@ Tfrmrestore::Tfrmrestore(TForm&, TTabSheet& sheet)
   vtree1->OnScroll = [this] { vtree1Scroll(); };
   vtree1->OnCellText = [this](int row, int column) {
     if (row < 0 || row >= static_cast<int>(page_.rows().size())) return std::string();
-    return TRestorePage::CellText(page_.rows()[static_cast<std::size_t>(row)].Item, column);
+    const RestoreRow& r = page_.rows()[static_cast<std::size_t>(row)];
+    return column == TRestorePage::WrittenColumn ? cells::WholeText(TRestorePage::WrittenMarker(r))
+                                                 : TRestorePage::CellText(r.Item, column);
   };
+  vtree1->OnColumnClick = [this](int column) { vtree1HeaderClick(column); };
+  vtree1->OnColumnFit = [this](int column) { ColumnFit(column); };
+  vtree1->OnColumnResized = [](int column, int width) {
+    rememberedwindow::Layout().SetUserWidth("restore", column, width);
+  };
+  vtree1->OnCellToolTip = [this](int row, int column) { return CellToolTip(row, column); };
+  actcopy = ActionList1.Add("actcopy");
+  actcopy->SetCaption(LangText("23417"));
+  actcopy->OnUpdate = [this] { actcopy->SetEnabled(SelectedRow() >= 0); };
+  actcopy->OnExecute = [this] { actcopyExecute(); };
+  vtree1->OnMouseUp = [this](TMouseButton button, POINT at) {
+    if (button == TMouseButton::Right) ShowMenu(at);
+  };
+  vtree1->OnContextMenu = [this](POINT at) { ShowMenu(at); };
   CheckBox1->OnClick = [this] { CheckBox1Click(); };
   btnrestore->OnClick = [this] { btnrestoreClick(); };
   lbchange->OnClick = [this] { lbchangeClick(); };
@@ -79,9 +103,91 @@ void Tfrmrestore::SelectRow(int row) {
 }
 
 void Tfrmrestore::vtree1DrawNode(TCanvas& canvas, int row, int column, const RECT& cell) {
+  DrawCell(canvas, CellDrawing(row, column), cell);
+}
+
+cells::TCellDrawing Tfrmrestore::CellDrawing(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(page_.rows().size())) return {};
+  const RestoreRow& r = page_.rows()[static_cast<std::size_t>(row)];
+  return column == TRestorePage::WrittenColumn ? TRestorePage::WrittenMarker(r)
+                                               : page_.vtree1DrawNode(r.Item, column);
+}
+
+std::string Tfrmrestore::CellToolTip(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(page_.rows().size()) || column < 0 ||
+      column >= vtree1->ColumnCount())
+    return {};
+  const cells::TCellDrawing drawing = CellDrawing(row, column);
+  const RECT cell = vtree1->CellRect(row, column);
+  if (vtree1->NeededWidth(drawing) <= cell.right - cell.left) return {};
+  return cells::WholeText(drawing);
+}
+
+int Tfrmrestore::FittedColumnWidth(int column) const {
+  int width = vtree1->TitleWidth(column);
+  const int indent = column == 0 ? vtree1->FirstColumnIndent() : 0;
+  for (int row = 0; row < static_cast<int>(page_.rows().size()); ++row)
+    width = std::max(width, indent + vtree1->NeededWidth(CellDrawing(row, column)));
+  return width;
+}
+
+void Tfrmrestore::ColumnFit(int column) {
+  if (column < 0 || column >= vtree1->ColumnCount()) return;
+  const int width = FittedColumnWidth(column);
+  vtree1->SetColumnWidth(column, width);
+  rememberedwindow::Layout().SetUserWidth("restore", column, width);
+}
+
+void Tfrmrestore::vtree1HeaderClick(int column) {
+  program::Guarded([this, column] { page_.SortBy(column); });
+  const TListOrder& order = page_.Order();
+  vtree1->SetSortIndicator(order.IsDesigned() ? -1 : order.Column(), order.Descending());
+}
+
+void Tfrmrestore::RefreshPage() {
+  program::Guarded([this] { page_.Refresh(); });
+  neededWidths_.clear();
+  vtree1Resize();
+  vtree1->Repaint();
+}
+
+void Tfrmrestore::ShowMenu(POINT at) {
+  if (!ListMenu) {
+    ListMenu = std::make_unique<TPopupMenu>(*this, "ListMenu");
+    ListMenu->Add("actcopy")->SetAction(actcopy);
+  }
+  POINT screen = at;
+  ::ClientToScreen(vtree1->Handle(), &screen);
+  ListMenu->Popup(screen);
+}
+
+void Tfrmrestore::actcopyExecute() {
+  const int row = SelectedRow();
   if (row < 0 || row >= static_cast<int>(page_.rows().size())) return;
-  DrawCell(canvas, page_.vtree1DrawNode(page_.rows()[static_cast<std::size_t>(row)].Item, column),
-           cell);
+  program::Guarded([this, row] {
+    SetClipboardText(::GetAncestor(Handle(), GA_ROOT),
+                     report::restoreRowLine(page_.rows()[static_cast<std::size_t>(row)].Item));
+  });
+}
+
+bool Tfrmrestore::WrittenColumnShown() const {
+  return vtree1->ColumnCount() > TRestorePage::WrittenColumn;
+}
+
+void Tfrmrestore::ShowWrittenColumn() {
+  bool any = false;
+  for (const RestoreRow& row : page_.rows()) any = any || row.Written;
+  if (any == WrittenColumnShown()) return;
+  if (any) {
+    vtree1->AddColumn("", TRestorePage::WrittenColumnWidth);
+    // Right after the setting's name, so that it is in sight at the designed size.
+    vtree1->SetColumnOrder({0, TRestorePage::WrittenColumn, 1, 2});
+  } else {
+    vtree1->DeleteColumn(TRestorePage::WrittenColumn);
+  }
+  neededWidths_.clear();
+  vtree1Resize();
+  vtree1->Repaint();
 }
 
 void Tfrmrestore::vtree1Change() {
@@ -108,8 +214,36 @@ void Tfrmrestore::lbchangeClick() {
 }
 
 void Tfrmrestore::vtree1Resize() {
-  vtree1->SetColumnWidth(0, TRestorePage::FirstColumnWidth(vtree1->Width(), vtree1->ColumnWidth(1),
-                                                           vtree1->ColumnWidth(2)));
+  std::vector<int> design;
+  for (int width : TRestorePage::ColumnWidths) design.push_back(dpi::Scale(width, Dpi()));
+  if (neededWidths_.size() != design.size()) {
+    neededWidths_.clear();
+    for (int i = 0; i < TRestorePage::ColumnCount; ++i)
+      neededWidths_.push_back(FittedColumnWidth(i));
+  }
+  const std::vector<int>& user = rememberedwindow::Layout().UserWidths("restore");
+  // The mark of written rows keeps its width; the others share what is left of the list.
+  const int marks = WrittenColumnShown() ? vtree1->ColumnWidth(TRestorePage::WrittenColumn) : 0;
+  RECT client{};
+  ::GetClientRect(vtree1->Handle(), &client);
+  std::vector<int> widths = TRememberedLayout::ColumnWidths(
+      design, user, vtree1->Width() - marks,
+      [](int listWidth, int others) { return restorepage::FirstColumnWidth(listWidth, others, 0); },
+      neededWidths_, client.right - marks);
+  // The names that carry a view marker are shown whole, so that the two views of a setting are
+  // told apart whatever the width.
+  if (user.empty() || user[0] <= 0) {
+    int widestMarked = 0;
+    const int indent = vtree1->FirstColumnIndent();
+    for (int row = 0; row < static_cast<int>(page_.rows().size()); ++row)
+      if (!TAddonPage::ViewMarkerText(page_.rows()[static_cast<std::size_t>(row)].Item.View)
+               .empty())
+        widestMarked = std::max(widestMarked, indent + vtree1->NeededWidth(CellDrawing(row, 0)));
+    widths[0] = std::max(widths[0], widestMarked);
+  }
+  for (int i = 0; i < TRestorePage::ColumnCount; ++i)
+    if (vtree1->ColumnWidth(i) != widths[static_cast<std::size_t>(i)])
+      vtree1->SetColumnWidth(i, widths[static_cast<std::size_t>(i)]);
 }
 
 void Tfrmrestore::vtree1Scroll() {
@@ -129,10 +263,12 @@ void Tfrmrestore::DpiChanged(int oldDpi, int newDpi) {
 void Tfrmrestore::EndFill() {
   vtree1->SetRowCount(static_cast<int>(page_.rows().size()));
   ChecksChanged();
+  ShowWrittenColumn();
 }
 
 void Tfrmrestore::RowChanged(int row) {
   vtree1->RepaintRow(row);
+  ShowWrittenColumn();
 }
 
 void Tfrmrestore::ChecksChanged() {

@@ -3,8 +3,14 @@
 // their check boxes, the detail text, the change link, the check-all box and Restore, over the
 // page logic (restore/hijackrestore.h), which holds the rows and every rule.
 
+#include <string>
+#include <vector>
+
+#include <memory>
 #include "program/RestoreFormDesign.h"
 #include "restore/hijackrestore.h"
+
+#include "winui/Action.h"
 #include "winui/Button.h"
 #include "winui/CheckBox.h"
 #include "winui/Form.h"
@@ -13,6 +19,7 @@
 #include "winui/ListView.h"
 #include "winui/Memo.h"
 #include "winui/PageControl.h"
+#include "winui/PopupMenu.h"
 
 class Tfrmrestore : public winui::TForm, public TRestorePageView {
  public:
@@ -26,6 +33,11 @@ class Tfrmrestore : public winui::TForm, public TRestorePageView {
   winui::TLinkLabel* lbchange = nullptr;
   winui::TButton* btnrestore = nullptr;
   winui::TCheckBox* CheckBox1 = nullptr;
+  // Copy: the selected row's line of the report's text form on the clipboard, from the list's
+  // menu (made when first asked for: a right click, the menu key, Shift+F10).
+  winui::TActionList ActionList1;
+  winui::TAction* actcopy = nullptr;
+  std::unique_ptr<winui::TPopupMenu> ListMenu;
 
   static constexpr SIZE ClientSize{program::RestoreFormDesign::ClientSize.Width,
                                    program::RestoreFormDesign::ClientSize.Height};
@@ -44,10 +56,22 @@ class Tfrmrestore : public winui::TForm, public TRestorePageView {
   void CheckBox1Click();
   void btnrestoreClick();
   void lbchangeClick();
+  void actcopyExecute();
   void vtree1Resize();
   void vtree1Scroll();
   // The change link is enabled while a row is selected; run whenever the interface falls idle.
   void UpdateControls();
+  // A click on a column's header sorts the rows by it (TRestorePage::SortBy) and shows the arrow.
+  void vtree1HeaderClick(int column);
+  // F5: the current values are read again; the marks of written rows go.
+  void RefreshPage();
+  // The whole text of a cell when the cell cannot show all of it, else empty (the tooltip).
+  std::string CellToolTip(int row, int column) const;
+  // The width column `column` needs to show every row's cell and its title whole.
+  int FittedColumnWidth(int column) const;
+  // The column that marks written rows (TRestorePage::WrittenColumn) is there once a row was
+  // written, shown right after the setting's name, until the tab is read again.
+  bool WrittenColumnShown() const;
 
  protected:
   // The link's size follows the DPI.
@@ -64,7 +88,13 @@ class Tfrmrestore : public winui::TForm, public TRestorePageView {
 
  private:
   void FormCreate();
+  cells::TCellDrawing CellDrawing(int row, int column) const;
+  void ShowWrittenColumn();
+  void ColumnFit(int column);
+  // Opens the list's menu at `at` (list coordinates).
+  void ShowMenu(POINT at);
 
   TRestorePage page_;
-  bool showingCheckAll_ = false;  // CheckBox1 is being set from the page's state
+  std::vector<int> neededWidths_;  // measured again after a fill or a change of a row
+  bool showingCheckAll_ = false;   // CheckBox1 is being set from the page's state
 };

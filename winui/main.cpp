@@ -17,8 +17,9 @@
 #include "winui/AddonForm.h"
 #include "winui/Anchors.h"
 #include "winui/Application.h"
-#include "winui/FocusOrder.h"
 #include "winui/Clipboard.h"
+#include "winui/FocusOrder.h"
+#include "winui/RememberedWindow.h"
 #include "winui/hijackrestore.h"
 
 using namespace winui;
@@ -48,6 +49,8 @@ Tfrmmain::Tfrmmain(std::vector<TPageFactory> pageTable)
   };
   btnhelp->OnClick = [this] { btnhelpClick(); };
   btnclose->OnClick = [this] { btncloseClick(); };
+  // The place the window had when it was last closed; the first start keeps the designed one.
+  rememberedwindow::RestorePlace(Handle());
 }
 
 Tfrmmain::~Tfrmmain() {
@@ -147,6 +150,23 @@ bool Tfrmmain::CopyRow() {
   return true;
 }
 
+void Tfrmmain::RefreshPages() {
+  for (const auto& page : pages_) {
+    if (auto* addons = dynamic_cast<TAddonForm*>(page.get()))
+      addons->RefreshPage();
+    else if (auto* restore = dynamic_cast<Tfrmrestore*>(page.get()))
+      restore->RefreshPage();
+  }
+}
+
+LRESULT Tfrmmain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE && rememberedwindow::Enabled()) {
+    rememberedwindow::RememberPlace(Handle());
+    rememberedwindow::Store();
+  }
+  return TForm::WndProc(message, wParam, lParam);
+}
+
 bool Tfrmmain::DialogKey(WPARAM key, bool ctrl, bool shift) {
   HWND focus = ::GetFocus();
   HWND tabs = PageControl1->Handle();
@@ -159,5 +179,9 @@ bool Tfrmmain::DialogKey(WPARAM key, bool ctrl, bool shift) {
     return true;
   }
   if (ctrl && !shift && key == 'C' && CopyRow()) return true;
+  if (!ctrl && !shift && key == VK_F5) {
+    RefreshPages();
+    return true;
+  }
   return TForm::DialogKey(key, ctrl, shift);
 }

@@ -38,14 +38,22 @@ class Tfrmmain : public winui::TForm {
 
   // The page docked in tab `index`, or null.
   winui::TForm* Page(int index) const;
+  // F5: every page opened so far reads the registry again.
+  void RefreshPages();
 
   // Ctrl+Tab and Ctrl+Shift+Tab move between the tabs while the focus is on the tab control or
-  // on its page; Ctrl+S saves the report; Ctrl+C on a page's list copies its selected row.
+  // on its page; Ctrl+S saves the report; Ctrl+C on a page's list copies its selected row; F5
+  // reads the pages again.
   bool DialogKey(WPARAM key, bool ctrl, bool shift) override;
 
   // The client size the window is designed for.
   static constexpr int DesignWidth = program::MainWindowDesign::ClientSize.Width;
   static constexpr int DesignHeight = program::MainWindowDesign::ClientSize.Height;
+
+ protected:
+  // Closing keeps the window's place and the column widths in the user's preferences (when the
+  // program remembers its layout: winui/RememberedWindow.h).
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::vector<TPageFactory> pageTable_;

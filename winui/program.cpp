@@ -16,6 +16,7 @@
 #include "platform/registry/win32/Win32Registry.h"
 #include "winui/Application.h"
 #include "winui/LiveRegistry.h"
+#include "winui/RememberedWindow.h"
 #include "winui/SingleInstance.h"
 #include "winui/main.h"
 
@@ -45,10 +46,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       std::make_shared<dialogs::Win32DialogService>([] { return winui::Application().Title; }));
 
   int rc = 0;
+  // Only the program itself keeps its window's layout in the user's preferences.
+  winui::rememberedwindow::Enable(true);
   try {
     Tfrmmain frmmain;
     instance.SetWindow(frmmain.Handle());
-    frmmain.Show();
+    winui::rememberedwindow::ShowRemembered(frmmain.Handle());
     rc = winui::Application().Run();
   } catch (const std::exception& e) {
     dialogs::service().showError(e.what());

@@ -2,9 +2,12 @@
 // sorts, a double-click on a column border that fits, Delete that asks, the context menu's
 // entries and Copy, a new reading, and the restore tab's mark of written rows.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -205,6 +208,46 @@ TEST_F(ListInteractions, WrittenRowsAreMarkedUntilTheTabIsReadAgain) {
   EXPECT_TRUE(page.rows()[0].Checked);
   EXPECT_FALSE(page.rows()[1].Checked);
   EXPECT_EQ(header->sectionSize(0), firstBefore);
+}
+
+TEST_F(ListInteractions, AHeaderClickSortsTheRestoreListAndTheSelectionStaysOnItsSetting) {
+  Tfrmrestore page(nullptr);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.SelectRow(4);
+  const std::string selected = page.rows()[4].Item.SettingName;
+  QHeaderView* header = page.vtree1->header();
+  auto* m = page.vtree1->model();
+  auto shownNames = [&] {
+    std::vector<std::string> out;
+    for (int r = 0; r < m->rowCount(); ++r)
+      out.push_back(m->index(r, 0).data().toString().toStdString());
+    return out;
+  };
+  const std::vector<std::string> designed = shownNames();
+  auto byText = [](const std::string& a, const std::string& b) {
+    return TListOrder::CompareText(a, b) < 0;
+  };
+  const QPoint title(header->sectionViewportPosition(0) + 20, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+  std::vector<std::string> rising = shownNames();
+  EXPECT_NE(rising, designed);
+  EXPECT_TRUE(std::is_sorted(rising.begin(), rising.end(), byText));
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  ASSERT_GE(page.SelectedRow(), 0);
+  EXPECT_EQ(page.rows()[static_cast<std::size_t>(page.SelectedRow())].Item.SettingName, selected);
+  EXPECT_NE(page.GroupBox1->title().toStdString().find(TAddonPage::ShownText(selected)),
+            std::string::npos);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  std::vector<std::string> falling = shownNames();
+  EXPECT_TRUE(std::is_sorted(falling.rbegin(), falling.rend(), byText));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+  EXPECT_FALSE(header->isSortIndicatorShown());
+  EXPECT_EQ(shownNames(), designed);
+  EXPECT_EQ(page.rows()[static_cast<std::size_t>(page.SelectedRow())].Item.SettingName, selected);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The program's pages used with the keyboard alone, keys pressed as the user's keyboard sends
 // them: the focus follows the shown tab and comes back to the list after a change, Delete removes
-// with its question, the menu key and Shift+F10 open the page's menu, Escape cancels a question,
-// Tab reaches the restore page's link; the lists give their texts to type-to-find and to screen
-// readers.
+// with its question, the menu key and Shift+F10 open the page's menu (or its list menu), Escape
+// cancels a question, Tab reaches the restore page's link; the lists give their texts to
+// type-to-find and to screen readers.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -178,13 +178,20 @@ TEST_F(Keyboard, TheMenuKeyAndShiftF10OpenTheMenuBelowTheSelectedRow) {
   const RECT r = page->vtree1->CellRect(0, 1);
   testsupport::RightClick(page->vtree1->Handle(), {r.left + 10, (r.top + r.bottom) / 2});
   EXPECT_EQ(shown.size(), 1u);
-  // The toolbar page has no menu: the keys do nothing there.
+  // The toolbar page has no menu of its own: the keys open its list menu there, once each.
   auto* toolbars = showTab<Tfrmtoolbar>(1);
   ASSERT_NE(toolbars, nullptr);
   shown.clear();
+  std::vector<const winui::TPopupMenu*> menus;
+  winui::TPopupMenu::SetTracker([&](winui::TPopupMenu& menu, POINT at) {
+    shown.push_back(at);
+    menus.push_back(&menu);
+    return -1;
+  });
   PressKeys(form->Handle(), {VK_APPS});
   PressKeys(form->Handle(), {VK_SHIFT, VK_F10});
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(shown.size(), 2u);
+  for (const auto* menu : menus) EXPECT_EQ(menu, toolbars->ListMenu.get());
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 1);
 }
 
