@@ -57,8 +57,8 @@ std::string mainWindowTitle() {
     std::string readOnly;
     if (backend->openedReadOnly())
       readOnly = LangPlainText("23241", "");
-    else if (const std::string why = backend->knownRefusal(); !why.empty())
-      readOnly = LangPlainText("23242", why);
+    else if (const msg::Message why = backend->knownRefusal(); !why.empty())
+      readOnly = LangPlainText("23242", LangMessage(why));
     if (!readOnly.empty()) title += " - " + readOnly;
   }
   return title;

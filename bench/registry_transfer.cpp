@@ -41,7 +41,7 @@ const char* kValueNames[kValuesPerKey] = {"", "Flags", "Data", "Path", "Sites"};
 
 void fillKey(reg::RegistryBackend& backend, const std::string& path, int i) {
   auto key = backend.openKey(HKEY_CURRENT_USER, path, true);
-  if (!key) throw reg::RegistryError("cannot create " + path);
+  if (!key) throw reg::RegistryError(msg::Message::value("cannot create " + path));
   auto values = sampleValues(i);
   for (int v = 0; v < kValuesPerKey; ++v) key->writeValue(kValueNames[v], values[v]);
 }

@@ -339,6 +339,16 @@ std::string LangPlainText(const std::string& id, const std::string& s1, const st
   return out;
 }
 
+std::string LangMessage(const msg::Message& message) {
+  return message.text([](int id) {
+    std::string text = lookUp(GlobalVars.LanguageStrings, std::to_string(id));
+    if (text.empty()) text = lookUp(GlobalVars.DefaultLanguageStrings, std::to_string(id));
+    std::size_t b = 0;
+    while (b < text.size() && isBlank(text[b])) ++b;
+    return text.substr(b);
+  });
+}
+
 std::vector<std::string> TakeStartupNotices() {
   std::vector<std::string> notices;
   notices.swap(startupNotices());

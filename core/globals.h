@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 using TStringList = std::vector<std::string>;
 
 struct TGlobalVars {
@@ -57,6 +59,10 @@ void LoadDefaultLanguage();
 // with `s1` and `s2` exactly as they are (paths may hold "&" or "%s").
 std::string LangPlainText(const std::string& id, const std::string& s1 = "",
                           const std::string& s2 = "");
+
+// The text of a message (platform/messages) in the user's language, as LangPlainText gives each
+// of its IDs; an ID the tables lack (none are loaded yet) is said in English.
+std::string LangMessage(const msg::Message& message);
 
 // The text of a language ID with "%s2" and "%s" filled in and every "&" doubled.
 std::string LangText(const std::string& id, const std::string& s1 = "", const std::string& s2 = "");

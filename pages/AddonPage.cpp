@@ -499,11 +499,11 @@ bool TAddonPage::Changeable(const AddonNode& node, bool toQuarantine, bool remov
     if (!toQuarantine) std::swap(places[0], places[1]);
   }
   for (const auto& [root, path] : places) {
-    const std::string why = reg::activeBackend().changeRefusal(root, path);
+    const msg::Message why = reg::activeBackend().changeRefusal(root, path);
     if (why.empty()) continue;
     dialogs::service().messageBox(
         view_->DialogOwner(),
-        messageText("23087", node.DisplayName, NotChangeableFallback) + " " + why,
+        messageText("23087", node.DisplayName, NotChangeableFallback) + " " + LangMessage(why),
         LangText("23001"), dialogs::MbOk | dialogs::MbIconWarning);
     return false;
   }

@@ -29,8 +29,8 @@ std::string NotWrittenText(const RestoreItem& item) {
     text.replace(text.find("%s2"), 3, key);
     text.replace(text.find("%s"), 2, name);
   }
-  const std::string why = reg::activeBackend().changeRefusal(item.RootKey, item.KeyPath);
-  return why.empty() ? text : text + " " + why;
+  const msg::Message why = reg::activeBackend().changeRefusal(item.RootKey, item.KeyPath);
+  return why.empty() ? text : text + " " + LangMessage(why);
 }
 }  // namespace
 
@@ -80,7 +80,7 @@ void WriteTickedSettings(const std::vector<RestoreRow>& rows, std::vector<int>* 
         r.WriteString(item.ValueName, item.RestoreValue);
       } catch (const reg::RegistryError&) {
         // Said with the value, the key and the registry's reason, in the user's language.
-        throw ERegistryException(NotWrittenText(item));
+        throw ERegistryException(msg::Message::value(NotWrittenText(item)));
       }
       r.CloseKey();
       done.push_back(static_cast<int>(i));
@@ -105,9 +105,9 @@ bool RestoreTickedSettings(const std::vector<RestoreRow>& rows, void* owner,
   // A setting that cannot be written is refused before the question, as a block is.
   for (const auto& row : rows) {
     if (!row.Checked) continue;
-    const std::string why = reg::activeBackend().changeRefusal(row.Item.RootKey, row.Item.KeyPath);
+    const msg::Message why = reg::activeBackend().changeRefusal(row.Item.RootKey, row.Item.KeyPath);
     if (why.empty()) continue;
-    box.messageBox(owner, LangText("23243") + " " + why, LangText("23001"),
+    box.messageBox(owner, LangText("23243") + " " + LangMessage(why), LangText("23001"),
                    dialogs::MbOk | dialogs::MbIconWarning);
     return false;
   }

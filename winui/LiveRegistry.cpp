@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/globals.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryView.h"
 #include "platform/registry/win32/Win32Registry.h"
 
@@ -57,7 +58,7 @@ std::unique_ptr<reg::BackendKey> TLiveRegistry::openKeyInView(std::uint32_t root
   return windows_->openKeyInView(root, path, create, view);
 }
 
-std::string TLiveRegistry::changeRefusal(std::uint32_t root, const std::string& path) {
+msg::Message TLiveRegistry::changeRefusal(std::uint32_t root, const std::string& path) {
   // The nearest key that exists: a missing key is made under it.
   std::string key = path;
   while (!key.empty() && key.front() == '\\') key.erase(0, 1);
@@ -71,22 +72,18 @@ std::string TLiveRegistry::changeRefusal(std::uint32_t root, const std::string& 
     }
     if (code != ERROR_FILE_NOT_FOUND || key.empty()) {
       const bool machine = root == HKEY_LOCAL_MACHINE || root == HKEY_CLASSES_ROOT;
-      return RefusalText(static_cast<unsigned long>(code), machine, Elevated());
+      return Refusal(static_cast<unsigned long>(code), machine, Elevated());
     }
     const auto cut = key.find_last_of('\\');
     key = cut == std::string::npos ? std::string() : key.substr(0, cut);
   }
 }
 
-std::string TLiveRegistry::RefusalText(unsigned long code, bool machineKey, bool elevated) {
-  const std::string message = systemMessage(code);
-  std::string text = LangText("23281", message, std::to_string(code));
-  if (text.empty()) text = message + ".";
-  if (code == ERROR_ACCESS_DENIED && machineKey && !elevated) {
-    const std::string rights = LangText("23282");
-    if (!rights.empty()) text += " " + rights;
-  }
-  return text;
+msg::Message TLiveRegistry::Refusal(unsigned long code, bool machineKey, bool elevated) {
+  const msg::Message refused(msg::id::WindowsRefused, systemMessage(code), std::to_string(code));
+  if (code == ERROR_ACCESS_DENIED && machineKey && !elevated)
+    return {msg::id::TwoSentences, refused, msg::id::AdminRightsNeeded};
+  return refused;
 }
 
 bool TLiveRegistry::Elevated() {

@@ -24,7 +24,7 @@ class TLiveRegistry : public reg::RegistryBackend {
   bool hasTwoViews() override { return windows_->hasTwoViews(); }
   // Asks Windows for the right to change values and subkeys of the nearest existing key of
   // root\path, in the view of the operation under way; empty when it is given.
-  std::string changeRefusal(std::uint32_t root, const std::string& path) override;
+  msg::Message changeRefusal(std::uint32_t root, const std::string& path) override;
   // Settings held until the first change, and read-only opening, are the Windows backend's: its
   // keys make the held writes before their first change.
   void holdWrite(std::uint32_t root, const std::string& path, const std::string& name,
@@ -37,12 +37,12 @@ class TLiveRegistry : public reg::RegistryBackend {
   }
   std::size_t heldWriteCount() const override { return windows_->heldWriteCount(); }
   bool openedReadOnly() const override { return windows_->openedReadOnly(); }
-  std::string knownRefusal() override { return windows_->knownRefusal(); }
+  msg::Message knownRefusal() override { return windows_->knownRefusal(); }
 
-  // The sentence for a refusal with the system error `code`; `machineKey`: the key is one of
+  // The message for a refusal with the system error `code`; `machineKey`: the key is one of
   // the whole computer (HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT); `elevated`: the program runs
   // with administrator rights.
-  static std::string RefusalText(unsigned long code, bool machineKey, bool elevated);
+  static msg::Message Refusal(unsigned long code, bool machineKey, bool elevated);
   // True when the program runs with administrator rights (or Windows has no such distinction).
   static bool Elevated();
 

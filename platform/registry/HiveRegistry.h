@@ -51,9 +51,9 @@ class HiveRegistry : public RegistryBackend {
   // Why changes under root\path cannot be made; empty when they can. Asking readies the hive
   // for the change: the first time, every cell of a writable hive is checked, and the copy that
   // its commit writes into is begun while the caller goes on (asks the user, makes the change).
-  std::string changeRefusal(std::uint32_t root, const std::string& path) override;
+  msg::Message changeRefusal(std::uint32_t root, const std::string& path) override;
   // The first hive (user, machine, user classes) that opened read-only, and why.
-  std::string knownRefusal() override;
+  msg::Message knownRefusal() override;
 
   // The hives that Windows had left dirty and that are shown with their transaction logs'
   // changes, each as "NTUSER.DAT (NTUSER.DAT.LOG1)"; empty when every hive reads as its file is.

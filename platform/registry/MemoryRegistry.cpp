@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryConstants.h"
 #include "platform/text/CaseFold.h"
 
@@ -125,8 +126,8 @@ std::uint64_t MemoryRegistry::now() const {
   return static_cast<std::uint64_t>(since1970.count() / 100) + 116444736000000000ull;
 }
 
-std::string MemoryRegistry::knownRefusal() {
-  return openedReadOnly() ? "The registry was opened read-only." : std::string();
+msg::Message MemoryRegistry::knownRefusal() {
+  return openedReadOnly() ? msg::Message(msg::id::RegistryOpenedReadOnly) : msg::Message();
 }
 
 bool MemoryRegistry::beginChange() {

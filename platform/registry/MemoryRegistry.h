@@ -35,7 +35,7 @@ class MemoryRegistry : public RegistryBackend {
   bool beginChange();
   // Test seam: as a registry opened read-only.
   using RegistryBackend::setOpenedReadOnly;
-  std::string knownRefusal() override;
+  msg::Message knownRefusal() override;
   // The subkey `name` of `parent` (one name), made when missing and `create` is set.
   std::shared_ptr<Node> child(Node& parent, const std::string& name, bool create);
 

@@ -1,5 +1,7 @@
 #include "platform/registry/ReadOnlyRegistry.h"
 
+#include "platform/messages/MessageIds.h"
+
 namespace reg {
 
 namespace {
@@ -15,7 +17,7 @@ class ReadOnlyKey : public BackendKey {
     return inner_->readStoredValue(name);
   }
   bool writeStoredValue(const std::string&, const RegValue&) override {
-    throw RegistryError(ReadOnlyRegistry::Refusal);
+    throw RegistryError(msg::id::RegistryReadOnlyView);
   }
   bool deleteValue(const std::string&) override { return false; }
   std::unique_ptr<BackendKey> openSubKey(const std::string& name, bool) override {
@@ -37,7 +39,7 @@ class ReadOnlyKey : public BackendKey {
 
 ReadOnlyRegistry::ReadOnlyRegistry(std::shared_ptr<RegistryBackend> inner)
     : inner_(std::move(inner)) {
-  if (!inner_) throw RegistryError("No registry backend has been chosen");
+  if (!inner_) throw RegistryError(msg::id::NoBackend);
 }
 
 std::unique_ptr<BackendKey> ReadOnlyRegistry::openKey(std::uint32_t root, const std::string& path,
@@ -51,8 +53,8 @@ std::unique_ptr<BackendKey> ReadOnlyRegistry::openKeyInView(std::uint32_t root,
   return ReadOnlyKey::wrap(inner_->openKeyInView(root, path, false, view));
 }
 
-std::string ReadOnlyRegistry::changeRefusal(std::uint32_t, const std::string&) {
-  return Refusal;
+msg::Message ReadOnlyRegistry::changeRefusal(std::uint32_t, const std::string&) {
+  return msg::id::RegistryReadOnlyView;
 }
 
 ReadOnlyScope::ReadOnlyScope() : previous_(activeBackendShared()) {

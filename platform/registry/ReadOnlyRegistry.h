@@ -18,13 +18,10 @@ class ReadOnlyRegistry : public RegistryBackend {
                                       bool create) override;
   std::unique_ptr<BackendKey> openKeyInView(std::uint32_t root, const std::string& path,
                                             bool create, RegView view) override;
-  std::string changeRefusal(std::uint32_t root, const std::string& path) override;
+  // Every change: RegistryReadOnlyView.
+  msg::Message changeRefusal(std::uint32_t root, const std::string& path) override;
   bool hasTwoViews() override { return inner_->hasTwoViews(); }
   bool openedReadOnly() const override { return true; }
-
-  // The sentence a refused change raises.
-  static constexpr const char* Refusal =
-      "The registry is opened to be read only, so nothing in it is changed.";
 
  private:
   std::shared_ptr<RegistryBackend> inner_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/messages/MessageIds.h"
+
 namespace reg {
 
 std::string stringFromValue(const RegValue& value) {
@@ -30,7 +32,7 @@ RegValue dwordValue(std::uint32_t value) {
 
 namespace {
 [[noreturn]] void invalidType(const std::string& name) {
-  throw ERegistryException("Invalid data type for '" + name + "'");
+  throw ERegistryException({msg::id::InvalidDataType, name});
 }
 }  // namespace
 
@@ -168,12 +170,12 @@ int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int size) c
 
 void TRegistry::WriteRawValue(const std::string& name, const reg::RegValue& value) {
   if (!key_ || !key_->writeValue(name, value))
-    throw ERegistryException("Failed to set data for '" + name + "'");
+    throw ERegistryException({msg::id::SetDataFailed, name});
 }
 
 void TRegistry::WriteStoredValue(const std::string& name, const reg::RegValue& value) {
   if (!key_ || !key_->writeStoredValue(name, value))
-    throw ERegistryException("Failed to set data for '" + name + "'");
+    throw ERegistryException({msg::id::SetDataFailed, name});
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {

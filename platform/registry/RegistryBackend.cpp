@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/export/Utf16.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryConstants.h"
 #include "platform/text/CaseFold.h"
 
@@ -17,7 +18,7 @@ std::shared_ptr<RegistryBackend>& backendSlot() {
 
 RegistryBackend& activeBackend() {
   auto& slot = backendSlot();
-  if (!slot) throw RegistryError("No registry backend has been chosen");
+  if (!slot) throw RegistryError(msg::id::NoBackend);
   return *slot;
 }
 

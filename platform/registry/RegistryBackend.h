@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 namespace reg {
 
 enum class RegView : std::uint8_t;  // RegistryView.h
@@ -38,10 +40,16 @@ struct KeyAttributes {
 };
 
 // A registry operation failed in a way that must reach the caller (a refused write,
-// a hive file that could not be read or committed).
+// a hive file that could not be read or committed). message() is what the user is told;
+// what() is its English.
 class RegistryError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RegistryError(msg::Message message)
+      : std::runtime_error(message.english()), message_(std::move(message)) {}
+  const msg::Message& message() const { return message_; }
+
+ private:
+  msg::Message message_;
 };
 
 class BackendKey {
@@ -109,11 +117,11 @@ class RegistryBackend {
   // Ends one level and cancels the whole batch.
   void cancelBatch();
   bool batchOpen() const { return batchDepth_ > 0; }
-  // Why changes under root\path cannot be made, as a sentence for the user (naming the file or
+  // Why changes under root\path cannot be made, as a message for the user (naming the file or
   // the cause); empty when, as far as the backend can tell before trying, they can. A backend
   // may ready itself for the change when asked (the hive files check their cells and begin the
   // copy their commit writes into).
-  virtual std::string changeRefusal(std::uint32_t root, const std::string& path) {
+  virtual msg::Message changeRefusal(std::uint32_t root, const std::string& path) {
     (void)root;
     (void)path;
     return {};
@@ -142,8 +150,8 @@ class RegistryBackend {
   // (A backend over another one answers these four for the one below.)
   virtual bool openedReadOnly() const { return readOnly_; }
   // What keeps this registry, or a part of it, from being changed, as far as known without
-  // trying a change (a sentence for the user); empty when nothing is known.
-  virtual std::string knownRefusal() { return {}; }
+  // trying a change (a message for the user); empty when nothing is known.
+  virtual msg::Message knownRefusal() { return {}; }
 
  protected:
   // The outermost batch has begun, is to be committed, is to be dropped. dropChanges must not

@@ -360,7 +360,8 @@ TEST_P(BhoPageFailures, AnErrorThatEscapesReachesTheErrorBoxAndEndsTheAction) {
   auto page = makePage();
   const std::string before = dumpAll();
   // A registry that raises instead of refusing: the move keeps everything in place...
-  memory()->setChangeHook([]() -> bool { throw reg::RegistryError("disk full"); });
+  memory()->setChangeHook(
+      []() -> bool { throw reg::RegistryError(msg::Message::value("disk full")); });
   box->answerNext(dialogs::IdYes);
   box->answerNext(dialogs::IdOk);
   page->Block();

@@ -106,7 +106,8 @@ TEST_P(TransferFailure, AFailureAtAnyChangeLeavesTheSourceAndIsReported) {
       ++seen;
       if (failure == Failure::RefuseFromThen) return seen < k;
       if (seen != k) return true;
-      if (failure == Failure::ThrowOnce) throw reg::RegistryError("injected failure");
+      if (failure == Failure::ThrowOnce)
+        throw reg::RegistryError(msg::Message::value("injected failure"));
       return false;
     });
     EXPECT_FALSE(block());

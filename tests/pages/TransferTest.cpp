@@ -358,7 +358,7 @@ TEST_F(RecordedTransfer, TheWholeCopyIsOneBatch) {
 
 TEST_F(RecordedTransfer, AFailedCommitIsAnIncompleteTransfer) {
   build(*memory, HKEY_LOCAL_MACHINE, kSource, {{"", "v", reg::dwordValue(1)}});
-  recorder->onCommit = [] { throw reg::RegistryError("disk full"); };
+  recorder->onCommit = [] { throw reg::RegistryError(msg::Message::value("disk full")); };
   EXPECT_FALSE(CopyRegistryKey(reg::RegView::Default, HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
                                kSource, kDestination));
   EXPECT_FALSE(CopyRegistryValueByPath(reg::RegView::Default, HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,

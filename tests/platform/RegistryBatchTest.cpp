@@ -19,7 +19,7 @@ class CountingBackend : public reg::MemoryRegistry {
   void batchBegun() override { ++begun; }
   void commitChanges() override {
     ++commits;
-    if (failCommit) throw reg::RegistryError("disk full");
+    if (failCommit) throw reg::RegistryError(msg::Message::value("disk full"));
   }
   void dropChanges() override { ++drops; }
 };

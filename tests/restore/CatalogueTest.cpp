@@ -233,7 +233,7 @@ TEST_P(CatalogueOnMemory, WithoutRestoretoEverySettingTakesItsDefaultAndNothingI
     SCOPED_TRACE(raises);
     freshRegistry();
     memory()->setChangeHook([raises]() -> bool {
-      if (raises) throw reg::RegistryError("read-only");
+      if (raises) throw reg::RegistryError(msg::Message::value("read-only"));
       return false;
     });
     auto c = filled();

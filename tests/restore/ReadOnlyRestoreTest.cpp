@@ -55,8 +55,10 @@ TEST_P(ReadOnlyRestore, ASettingThatCannotBeWrittenIsRefusedBeforeTheQuestion) {
   // with the reason, and nothing is asked.
   class Refusing : public reg::MemoryRegistry {
    public:
-    std::string changeRefusal(std::uint32_t root, const std::string&) override {
-      return root == HKEY_CURRENT_USER ? "The user's hive lies on a read-only file system." : "";
+    msg::Message changeRefusal(std::uint32_t root, const std::string&) override {
+      return root == HKEY_CURRENT_USER
+                 ? msg::Message::value("The user's hive lies on a read-only file system.")
+                 : msg::Message();
     }
   };
   auto refusing = std::make_shared<Refusing>();

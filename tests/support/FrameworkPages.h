@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pages/AddonPage.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/Registry.h"
 
 namespace frameworkpages {
@@ -80,7 +81,8 @@ class FailingPage : public TAddonPage {
 
  protected:
   bool FillNode(RegRoot, const std::string&, const std::string& name, AddonNode& node) override {
-    if (name == "broken") throw ERegistryException("Invalid data type for 'broken'");
+    if (name == "broken")
+      throw ERegistryException({msg::id::InvalidDataType, std::string("broken")});
     node.DisplayName = name;
     return true;
   }

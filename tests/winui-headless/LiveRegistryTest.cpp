@@ -54,7 +54,8 @@ TEST_F(LiveRegistry, ARefusalSaysTheSystemsReasonAndWhenAdministratorRightsWould
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    const std::string text = winui::TLiveRegistry::RefusalText(c.code, c.machine, c.elevated);
+    const std::string text =
+        LangMessage(winui::TLiveRegistry::Refusal(c.code, c.machine, c.elevated));
     EXPECT_EQ(
         text.rfind(
             LangText("23281", systemText(static_cast<DWORD>(c.code)), std::to_string(c.code)), 0),
@@ -62,14 +63,16 @@ TEST_F(LiveRegistry, ARefusalSaysTheSystemsReasonAndWhenAdministratorRightsWould
         << text;
     EXPECT_EQ(text.find(rights) != std::string::npos, c.rights) << text;
   }
-  EXPECT_NE(winui::TLiveRegistry::RefusalText(ERROR_ACCESS_DENIED, true, false).find(denied),
-            std::string::npos);
+  EXPECT_NE(
+      LangMessage(winui::TLiveRegistry::Refusal(ERROR_ACCESS_DENIED, true, false)).find(denied),
+      std::string::npos);
 }
 
 TEST_F(LiveRegistry, AKeyThatCanBeChangedHasNoRefusalAndAMissingOneIsAskedOfItsParent) {
   winui::TLiveRegistry live(reg::makeWin32Registry());
-  EXPECT_EQ(live.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
-  EXPECT_EQ(live.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Harwenn\\No such key\\Below"), "");
+  EXPECT_TRUE(live.changeRefusal(HKEY_CURRENT_USER, "\\Software").empty());
+  EXPECT_TRUE(
+      live.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Harwenn\\No such key\\Below").empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/export/Utf16.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveFormat.h"
 #include "platform/text/CaseFold.h"
 
@@ -312,7 +313,7 @@ class Census {
         slotCount_((image.binsEnd - kBaseBlockSize) / 8),
         slots_(new std::uint8_t[slotCount_]) {}  // each is set by the pass over the bins
 
-  std::optional<std::string> run(std::uint32_t root, unsigned threads) {
+  std::optional<msg::Message> run(std::uint32_t root, unsigned threads) {
     // Threads pay off only where there are many cells (from a few megabytes on: with the check of a
     // 13 MB hive on four, a block there took about 8 ms less); the machine may be shared, so a few.
     if (threads == 0)
@@ -321,7 +322,7 @@ class Census {
                     : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     if (!scanBins(threads)) return problem_;
     release();
-    if (stoppedFromOutside()) return std::string("the check was stopped");
+    if (stoppedFromOutside()) return msg::Message(msg::id::CellCheckStopped);
     pending_.push_back({root, kNoCell});
     std::vector<Walker> walkers(threads);
     std::vector<std::thread> started;
@@ -329,14 +330,14 @@ class Census {
     work(walkers[0]);
     for (auto& t : started) t.join();
     if (!problem_.empty()) return problem_;
-    if (stoppedFromOutside()) return std::string("the check was stopped");
+    if (stoppedFromOutside()) return msg::Message(msg::id::CellCheckStopped);
     std::map<std::uint32_t, std::uint32_t> references;
     for (const auto& w : walkers)
       for (const auto& [cell, count] : w.references) references[cell] += count;
     for (const auto& [cell, count] : references) {
       const std::uint8_t* r = usedRecord(image_, cell, sk::Descriptor, "sk");
       if (get32(r + sk::References) < count)
-        return "the security cell at " + hex(cell) + " is used by more keys than it counts";
+        return msg::Message(msg::id::CellSecurityOvercounted, hex(cell));
     }
     return std::nullopt;
   }
@@ -371,7 +372,7 @@ class Census {
     if (before / kBytesPerRelease != (before + bytes) / kBytesPerRelease) release();
   }
 
-  bool fail(std::string why) {
+  bool fail(msg::Message why) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (problem_.empty()) problem_ = std::move(why);
     stop_ = true;
@@ -430,17 +431,17 @@ class Census {
   bool scanBins(unsigned threads) {
     const std::size_t length = image_.binsEnd - kBaseBlockSize;
     std::vector<Bin> bins;
-    std::string headerProblem;
+    msg::Message headerProblem;
     for (std::size_t offset = 0; offset < length;) {
       const std::uint8_t* b = image_.data + kBaseBlockSize + offset;
       if (offset + kBinHeaderSize > length || std::memcmp(b, "hbin", 4) != 0) {
-        headerProblem = "there is no hive bin where one must begin (" + hex(offset) + ")";
+        headerProblem = {msg::id::CellNoBin, hex(offset)};
         break;
       }
       const std::size_t size = get32(b + bin::Size);
       if (get32(b + bin::Offset) != offset || size == 0 || size % kBinAlignment != 0 ||
           offset + size > length) {
-        headerProblem = "the hive bin at " + hex(offset) + " has a damaged header";
+        headerProblem = {msg::id::CellBinDamaged, hex(offset)};
         break;
       }
       bins.push_back({offset, size});
@@ -454,20 +455,20 @@ class Census {
     std::vector<std::size_t> firstBin(parts + 1, bins.size());
     for (std::size_t i = 0, part = 0; i < bins.size() && part < parts; ++i)
       if (bins[i].offset >= scanned / parts * part) firstBin[part++] = i;
-    std::vector<std::string> problems(parts);
+    std::vector<msg::Message> problems(parts);
     std::vector<std::thread> started;
     for (std::size_t part = 1; part < parts; ++part)
       started.emplace_back(
           [&, part] { problems[part] = scanCells(bins, firstBin[part], firstBin[part + 1]); });
     problems[0] = scanCells(bins, firstBin[0], firstBin[1]);
     for (auto& t : started) t.join();
-    for (const std::string& p : problems)
+    for (const msg::Message& p : problems)
       if (!p.empty()) return fail(p);
     return headerProblem.empty() || fail(headerProblem);
   }
 
   // Marks where the cells of bins [first, last) begin; the first problem, or empty.
-  std::string scanCells(const std::vector<Bin>& bins, std::size_t first, std::size_t last) {
+  msg::Message scanCells(const std::vector<Bin>& bins, std::size_t first, std::size_t last) {
     if (first >= last) return {};
     const std::size_t begin = bins[first].offset;
     const std::size_t end = bins[last - 1].offset + bins[last - 1].size;
@@ -479,7 +480,7 @@ class Census {
         const auto raw = static_cast<std::int32_t>(get32(image_.data + kBaseBlockSize + cell));
         const std::int64_t span = raw < 0 ? -std::int64_t(raw) : raw;
         if (span < 8 || span % 8 != 0 || cell + span > offset + size)
-          return "the cell at " + hex(cell) + " has a damaged size";
+          return {msg::id::CellBadSize, hex(cell)};
         slots_[cell / 8] = raw < 0 ? UsedCell : FreeCell;
         cell += span;
       }
@@ -490,24 +491,22 @@ class Census {
 
   // Claims the cell for one reference as `as`; false (with the problem) when it is not a used
   // cell or was claimed before.
-  bool take(std::uint32_t cell, std::uint8_t as, const char* what) {
+  bool take(std::uint32_t cell, std::uint8_t as, msg::Id what) {
     if (cell == kNoCell || cell % 8 != 0 || cell / 8 >= slotCount_)
-      return fail(std::string("a ") + what + " at " + hex(cell) + " is not a used cell");
+      return fail({msg::id::CellNotUsed, what, hex(cell)});
     std::uint8_t expected = UsedCell;
     if (slot(cell / 8).compare_exchange_strong(expected, as, std::memory_order_relaxed))
       return true;
     if (expected == None || expected == FreeCell)
-      return fail(std::string("a ") + what + " at " + hex(cell) + " is not a used cell");
-    return fail(std::string("the cell at ") + hex(cell) + " is used twice (again as a " + what +
-                ")");
+      return fail({msg::id::CellNotUsed, what, hex(cell)});
+    return fail({msg::id::CellUsedTwice, hex(cell), what});
   }
 
   // The record of a cell the tree refers to, claimed for that one reference.
-  const std::uint8_t* claim(std::uint32_t cell, std::size_t payload, const char* id,
-                            const char* what) {
+  const std::uint8_t* claim(std::uint32_t cell, std::size_t payload, const char* id, msg::Id what) {
     if (!take(cell, Claimed, what)) return nullptr;
     const std::uint8_t* r = usedRecord(image_, cell, payload, id);
-    if (!r) fail(std::string("the ") + what + " at " + hex(cell) + " is damaged");
+    if (!r) fail({msg::id::CellDamaged, what, hex(cell)});
     return r;
   }
 
@@ -520,14 +519,15 @@ class Census {
           cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ &&
           slot(cell / 8).compare_exchange_strong(expected, Security, std::memory_order_relaxed);
       // Another thread may have taken it as a security cell just now.
-      if (!first && expected != Security && !take(cell, Security, "security cell")) return false;
+      if (!first && expected != Security && !take(cell, Security, msg::id::CellKindSecurity))
+        return false;
       if (first) {
         const std::uint8_t* r = usedRecord(image_, cell, sk::Descriptor, "sk");
         if (!r || !usedRecord(image_, cell, sk::Descriptor + get32(r + sk::Size), "sk"))
-          return fail("the security cell at " + hex(cell) + " is damaged");
+          return fail({msg::id::CellSecurityDamaged, hex(cell)});
         for (std::uint32_t link : {get32(r + sk::Flink), get32(r + sk::Blink)})
           if (!usedRecord(image_, link, sk::Descriptor, "sk"))
-            return fail("the security cell at " + hex(cell) + " has a damaged link");
+            return fail({msg::id::CellSecurityBadLink, hex(cell)});
       }
     }
     ++w.references[cell];
@@ -537,39 +537,38 @@ class Census {
   bool values(const std::uint8_t* key, Walker& w) {
     const std::uint32_t count = get32(key + nk::Values);
     if (count == 0) return true;
-    const std::uint8_t* list =
-        claim(get32(key + nk::ValueList), 4 * std::size_t(count), nullptr, "value list");
+    const std::uint8_t* list = claim(get32(key + nk::ValueList), 4 * std::size_t(count), nullptr,
+                                     msg::id::CellKindValueList);
     if (!list) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t cell = get32(list + 4 * i);
-      const std::uint8_t* v = claim(cell, vk::Name, "vk", "value");
+      const std::uint8_t* v = claim(cell, vk::Name, "vk", msg::id::CellKindValue);
       if (!v) return false;
       const std::size_t nameLength = get16(v + vk::NameLength);
       if (cellPayload(image_, cell) < vk::Name + nameLength)
-        return fail("the name of the value at " + hex(cell) + " is damaged");
+        return fail({msg::id::CellValueNameDamaged, hex(cell)});
       if (!decodableName(v + vk::Name, nameLength, get16(v + vk::Flags) & vk::CompressedName))
-        return fail("the name of the value at " + hex(cell) + " does not decode");
+        return fail({msg::id::CellValueNameUndecodable, hex(cell)});
       w.data.clear();
-      if (!dataCells(image_, v, w.data))
-        return fail("the data of the value at " + hex(cell) + " is damaged");
+      if (!dataCells(image_, v, w.data)) return fail({msg::id::CellValueDataDamaged, hex(cell)});
       for (std::uint32_t d : w.data)
-        if (!claim(d, 0, nullptr, "value's data")) return false;
+        if (!claim(d, 0, nullptr, msg::id::CellKindValueData)) return false;
     }
     return true;
   }
 
   bool walkKey(const Item& item, Walker& w) {
     const auto [at, parent] = item;
-    const std::uint8_t* key = claim(at, nk::Name, "nk", "key");
+    const std::uint8_t* key = claim(at, nk::Name, "nk", msg::id::CellKindKey);
     if (!key) return false;
     if (cellPayload(image_, at) < nk::Name + get16(key + nk::NameLength))
-      return fail("the name of the key at " + hex(at) + " is damaged");
+      return fail({msg::id::CellKeyNameDamaged, hex(at)});
     if (parent != kNoCell && get32(key + nk::Parent) != parent)
-      return fail("the key at " + hex(at) + " is listed under a key that is not its parent");
+      return fail({msg::id::CellKeyWrongParent, hex(at)});
     if (!security(get32(key + nk::Security), w)) return false;
     const std::uint32_t className = get32(key + nk::Class);
     if (className != kNoCell &&
-        !claim(className, get16(key + nk::ClassLength), nullptr, "class name"))
+        !claim(className, get16(key + nk::ClassLength), nullptr, msg::id::CellKindClassName))
       return false;
     if (!values(key, w)) return false;
     const std::uint32_t count = get32(key + nk::Subkeys);
@@ -577,9 +576,9 @@ class Census {
     w.keys.clear();
     w.lists.clear();
     if (!subkeyListEntries(image_, get32(key + nk::SubkeyList), count, w.keys, &w.lists))
-      return fail("the subkey list of the key at " + hex(at) + " is damaged");
+      return fail({msg::id::CellSubkeyListDamaged, hex(at)});
     for (std::uint32_t l : w.lists)
-      if (!claim(l, 4, nullptr, "subkey list")) return false;
+      if (!claim(l, 4, nullptr, msg::id::CellKindSubkeyList)) return false;
     // Two subkeys of one name: in a list sorted as Windows keeps it, every folded name comes
     // after the one before, so none is there twice; otherwise folded names are compared by a
     // hash of them first.
@@ -590,9 +589,9 @@ class Census {
       const std::uint32_t k = w.keys[j];
       const std::uint8_t* child = usedRecord(image_, k, nk::Name, "nk");
       if (!child || cellPayload(image_, k) < nk::Name + get16(child + nk::NameLength))
-        return fail("the key at " + hex(k) + " is damaged");
+        return fail({msg::id::CellKeyDamaged, hex(k)});
       if (!foldedKeyRecordName(image_, k, w.folded))
-        return fail("the name of the key at " + hex(k) + " does not decode");
+        return fail({msg::id::CellKeyNameUndecodable, hex(k)});
       w.found.push_back({k, at});
       if (w.found.size() >= kShareEvery) share(w);
       if (ascending && (j == 0 || w.previous < w.folded)) {
@@ -617,7 +616,7 @@ class Census {
         foldedKeyRecordName(image_, w.names[j].second, same[j - i]);
       std::sort(same.begin(), same.end());
       if (std::adjacent_find(same.begin(), same.end()) != same.end())
-        return fail("two subkeys of the key at " + hex(at) + " have the same name");
+        return fail({msg::id::CellSameNames, hex(at)});
     }
     constexpr std::size_t kKeysPerRelease = 8192;
     if (control_.release &&
@@ -650,14 +649,14 @@ class Census {
   std::vector<Item> pending_;  // keys to walk, shared
   unsigned busy_ = 0;          // threads walking keys they took
   std::atomic<bool> stop_ = false;
-  std::string problem_;  // the first problem found
+  msg::Message problem_;  // the first problem found
 };
 
 }  // namespace
 
-std::optional<std::string> checkCells(const Image& image, std::uint32_t root, unsigned threads,
-                                      const CheckControl& control) {
-  if (image.binsEnd <= kBaseBlockSize) return std::string("it holds no hive bins");
+std::optional<msg::Message> checkCells(const Image& image, std::uint32_t root, unsigned threads,
+                                       const CheckControl& control) {
+  if (image.binsEnd <= kBaseBlockSize) return msg::Message(msg::id::CellNoBins);
   return Census(image, control).run(root, threads);
 }
 

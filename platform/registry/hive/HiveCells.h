@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 namespace reg::hive {
 
 // A hive image: the file's bytes up to the end of its hive bins data.
@@ -76,7 +78,7 @@ bool subkeyListCells(const Image& image, std::uint32_t node, FreedCells& out);
 // of the right kind and size, referred to once (security cells excepted, which may not be
 // referred to more often than they count); each key's parent is the key that lists it, subkey
 // counts match their lists, no two subkeys of a key share a name, names decode, and value data
-// is whole. The first problem found, in words, or nullopt for a sound hive. `threads`: how many
+// is whole. The first problem found, as a message, or nullopt for a sound hive. `threads`: how many
 // walk the tree (0: one for a small hive, a few for a large one).
 struct CheckControl {
   // Once set, the check ends soon with a problem saying so.
@@ -87,7 +89,7 @@ struct CheckControl {
   // resident.
   std::function<void()> release;
 };
-std::optional<std::string> checkCells(const Image& image, std::uint32_t root, unsigned threads = 0,
-                                      const CheckControl& control = {});
+std::optional<msg::Message> checkCells(const Image& image, std::uint32_t root, unsigned threads = 0,
+                                       const CheckControl& control = {});
 
 }  // namespace reg::hive

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/files/InstallationFiles.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveFormat.h"
 #include "platform/sysinfo/SystemInfo.h"
 
@@ -10,7 +11,7 @@ namespace reg::hive {
 
 namespace {
 
-HeaderCheck refused(std::string why) {
+HeaderCheck refused(msg::Message why) {
   HeaderCheck c;
   c.verdict = HeaderCheck::Refused;
   c.reason = std::move(why);
@@ -36,28 +37,21 @@ std::string logsBeside(const std::string& path) {
 }  // namespace
 
 HeaderCheck checkHeader(const std::uint8_t* block, std::size_t fileSize, const std::string& path) {
-  if (fileSize < 2 * kBaseBlockSize)
-    return refused("is too short to be a registry hive (" + std::to_string(fileSize) + " bytes)");
-  if (std::memcmp(block, "regf", 4) != 0) return refused("is not a registry hive file");
+  using namespace msg::id;
+  if (fileSize < 2 * kBaseBlockSize) return refused({HiveTooShort, std::to_string(fileSize)});
+  if (std::memcmp(block, "regf", 4) != 0) return refused(HiveNotAHive);
   const std::uint32_t major = get32(block + base::Major);
   const std::uint32_t minor = get32(block + base::Minor);
   if (major != 1)
-    return refused("has hive format version " + std::to_string(major) + "." +
-                   std::to_string(minor) + ", which is not known");
-  if (get32(block + base::Type) != 0)
-    return refused("is a transaction log or another file of the registry, not a hive");
-  if (baseBlockChecksum(block) != get32(block + base::Checksum))
-    return refused("has a damaged header (its checksum is wrong)");
+    return refused({HiveUnknownVersion, std::to_string(major) + "." + std::to_string(minor)});
+  if (get32(block + base::Type) != 0) return refused(HiveIsLog);
+  if (baseBlockChecksum(block) != get32(block + base::Checksum)) return refused(HiveBadChecksum);
   const std::size_t length = get32(block + base::Length);
   if (length == 0 || length % kBinAlignment != 0)
-    return refused("has a damaged header (it gives a hive length of " + std::to_string(length) +
-                   " bytes, which is no whole number of hive bins)");
+    return refused({HiveBadLength, std::to_string(length)});
   if (kBaseBlockSize + length > fileSize)
-    return refused("is shorter than its header says: the header gives " +
-                   std::to_string(kBaseBlockSize + length) + " bytes, the file has " +
-                   std::to_string(fileSize) + " (it was cut off)");
-  if (get32(block + base::Root) >= length)
-    return refused("has a damaged header (its root key lies outside the file)");
+    return refused({HiveCutOff, std::to_string(kBaseBlockSize + length), std::to_string(fileSize)});
+  if (get32(block + base::Root) >= length) return refused(HiveRootOutside);
 
   HeaderCheck c;
   c.minor = minor;
@@ -67,18 +61,13 @@ HeaderCheck checkHeader(const std::uint8_t* block, std::size_t fileSize, const s
     c.dirty = true;
     const std::string logs = logsBeside(path);
     c.verdict = HeaderCheck::ReadOnly;
-    c.reason =
-        "was not written to the end by Windows (its sequence numbers differ), so its "
-        "latest changes are only in its transaction logs" +
-        (logs.empty() ? std::string(", and none are beside it") : " (" + logs + ")") +
-        "; writing it would lose them";
+    c.reason = logs.empty() ? msg::Message(HiveDirtyNoLogs) : msg::Message(HiveDirtyLogs, logs);
   } else if (minor < 3 || minor > 5) {
     c.verdict = HeaderCheck::ReadOnly;
-    c.reason = "has hive format version 1." + std::to_string(minor) +
-               ", which this program does not write";
+    c.reason = {HiveVersionNotWritten, std::to_string(minor)};
   } else if (get32(block + base::Format) != 1) {
     c.verdict = HeaderCheck::ReadOnly;
-    c.reason = "is stored in a format this program does not write";
+    c.reason = HiveFormatNotWritten;
   }
   return c;
 }

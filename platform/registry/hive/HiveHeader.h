@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/messages/Message.h"
+
 namespace reg::hive {
 
 struct HeaderCheck {
   enum Verdict { Sound, ReadOnly, Refused } verdict = Sound;
-  std::string reason;       // what is wrong, to follow "The registry hive file 'X' "
+  msg::Message reason;      // what is wrong, to follow "The registry hive file 'X' "
   std::uint32_t minor = 0;  // minor version of the format
   std::size_t binsEnd = 0;  // file offset of the end of the hive bins data
   std::uint32_t sequence = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveFormat.h"
 #include "platform/registry/hive/Marvin32.h"
 
@@ -16,36 +17,33 @@ constexpr std::size_t kFileName = 0x30, kFileNameLength = 64;  // base block: th
 constexpr std::size_t kFlags = 0x90;                           // base block: flags (Windows 10)
 constexpr std::uint32_t kOldLog = 1, kOldLogAlternate = 2, kNewLog = 6;
 
-std::string offsetText(std::size_t offset) {
-  return "offset " + std::to_string(offset);
-}
-
 // The log's base block, when it is one and belongs to the primary's hive.
 struct LogBase {
   std::uint32_t type = 0, sequence1 = 0, sequence2 = 0, length = 0;
   std::uint64_t stamp = 0;
 };
 
-std::optional<LogBase> logBase(const LogFile& log, const std::uint8_t* primary, std::string& why) {
+std::optional<LogBase> logBase(const LogFile& log, const std::uint8_t* primary, msg::Message& why) {
+  using namespace msg::id;
   const std::uint8_t* b = log.bytes.data();
   if (log.bytes.size() < kSector || std::memcmp(b, "regf", 4) != 0) {
-    why = log.name + " is not a transaction log of a hive";
+    why = {LogNotALog, log.name};
     return std::nullopt;
   }
   if (baseBlockChecksum(b) != get32(b + base::Checksum)) {
-    why = log.name + " has a damaged header (its checksum is wrong)";
+    why = {LogBadChecksum, log.name};
     return std::nullopt;
   }
   LogBase l;
   l.type = get32(b + base::Type);
   if (l.type != kOldLog && l.type != kOldLogAlternate && l.type != kNewLog) {
-    why = log.name + " is not a transaction log of a hive";
+    why = {LogNotALog, log.name};
     return std::nullopt;
   }
   if (std::memcmp(b + kFileName, primary + kFileName, kFileNameLength) != 0 ||
       get32(b + base::Root) != get32(primary + base::Root) ||
       get32(b + base::Major) != get32(primary + base::Major)) {
-    why = log.name + " belongs to another hive (its header names another file or root key)";
+    why = {LogOtherHive, log.name};
     return std::nullopt;
   }
   l.sequence1 = get32(b + base::Sequence1);
@@ -94,18 +92,19 @@ void sealRecovered(std::vector<std::uint8_t>& image, std::uint32_t length, std::
 
 Recovery recoverOld(const std::uint8_t* primary, std::size_t size,
                     const std::vector<std::pair<const LogFile*, LogBase>>& logs,
-                    std::vector<std::string>& reasons) {
+                    std::vector<msg::Message>& reasons) {
+  using namespace msg::id;
   const std::uint64_t stamp = get32(primary + base::Stamp) |
                               (static_cast<std::uint64_t>(get32(primary + base::Stamp + 4)) << 32);
   const LogFile* chosen = nullptr;
   LogBase chosenBase;
   for (const auto& [log, l] : logs) {
     if (l.sequence1 != l.sequence2) {
-      reasons.push_back(log->name + " was not written to the end (its sequence numbers differ)");
+      reasons.push_back({LogNotWhole, log->name});
       continue;
     }
     if (l.stamp != stamp) {
-      reasons.push_back(log->name + " was written at another time than the hive");
+      reasons.push_back({LogOtherTime, log->name});
       continue;
     }
     if (!chosen || l.sequence1 > chosenBase.sequence1) {
@@ -119,13 +118,13 @@ Recovery recoverOld(const std::uint8_t* primary, std::size_t size,
   const std::vector<std::uint8_t>& bytes = chosen->bytes;
   const std::size_t length = chosenBase.length;
   if (length == 0 || length % kBinAlignment != 0) {
-    reasons.push_back(chosen->name + " gives a hive length that is no whole number of hive bins");
+    reasons.push_back({LogBadLength, chosen->name});
     return r;
   }
   const std::size_t bits = length / kSector;
   const std::size_t bitmap = (bits + 7) / 8;
   if (bytes.size() < kSector + 4 + bitmap || std::memcmp(bytes.data() + kSector, "DIRT", 4) != 0) {
-    reasons.push_back(chosen->name + " has no list of changed pages (it was cut off or damaged)");
+    reasons.push_back({LogNoPageList, chosen->name});
     return r;
   }
   const std::uint8_t* map = bytes.data() + kSector + 4;
@@ -133,7 +132,7 @@ Recovery recoverOld(const std::uint8_t* primary, std::size_t size,
   for (std::size_t i = 0; i < bits; ++i) pages += (map[i / 8] >> (i % 8)) & 1;
   const std::size_t first = (kSector + 4 + bitmap + kSector - 1) / kSector * kSector;
   if (bytes.size() < first || (bytes.size() - first) / kSector < pages) {
-    reasons.push_back(chosen->name + " is shorter than its list of changed pages (it was cut off)");
+    reasons.push_back({LogShorterThanList, chosen->name});
     return r;
   }
   std::vector<std::uint8_t> image = startImage(primary, size, length);
@@ -144,7 +143,7 @@ Recovery recoverOld(const std::uint8_t* primary, std::size_t size,
     next += kSector;
   }
   if (!binsAddUp(image)) {
-    reasons.push_back(chosen->name + "'s pages do not make whole hive bins");
+    reasons.push_back({LogPagesNotBins, chosen->name});
     return r;
   }
   sealRecovered(image, static_cast<std::uint32_t>(length), chosenBase.sequence1);
@@ -166,7 +165,7 @@ struct ParsedLog {
   const LogFile* log = nullptr;
   LogBase base;
   std::vector<Entry> entries;
-  std::string stop;  // why the entries end before the file does, when they end on a bad one
+  msg::Message stop;  // why the entries end before the file does, when they end on a bad one
 };
 
 ParsedLog parse(const LogFile& log, const LogBase& l) {
@@ -177,8 +176,8 @@ ParsedLog parse(const LogFile& log, const LogBase& l) {
   for (std::size_t at = kSector; at + 40 <= b.size();) {
     const std::uint8_t* e = b.data() + at;
     if (std::memcmp(e, "HvLE", 4) != 0) break;  // the end of what was written
-    const auto bad = [&](const std::string& why) {
-      p.stop = "the entry at " + offsetText(at) + " of " + log.name + " " + why;
+    const auto bad = [&](msg::Id why) {
+      p.stop = {why, msg::Message(msg::id::LogEntryAt, std::to_string(at), log.name)};
     };
     Entry entry;
     entry.at = at;
@@ -188,19 +187,19 @@ ParsedLog parse(const LogFile& log, const LogBase& l) {
     entry.length = get32(e + 16);
     entry.pages = get32(e + 20);
     if (entry.size < 40 || entry.size % kSector != 0 || entry.size > b.size() - at) {
-      bad("is cut off or gives a wrong size");
+      bad(msg::id::LogEntryCutOff);
       break;
     }
     const std::uint64_t hash1 = get32(e + 24) | (static_cast<std::uint64_t>(get32(e + 28)) << 32);
     const std::uint64_t hash2 = get32(e + 32) | (static_cast<std::uint64_t>(get32(e + 36)) << 32);
     if (marvin32(kLogEntrySeed, e, 32) != hash2 ||
         marvin32(kLogEntrySeed, e + 40, entry.size - 40) != hash1) {
-      bad("does not check out (its hash is wrong)");
+      bad(msg::id::LogEntryBadHash);
       break;
     }
     if (entry.length == 0 || entry.length % kBinAlignment != 0 ||
         entry.pages > (entry.size - 40) / 8) {
-      bad("gives a hive length or page count that cannot be");
+      bad(msg::id::LogEntryBadLength);
       break;
     }
     std::size_t data = 40 + std::size_t(entry.pages) * 8;
@@ -213,7 +212,7 @@ ParsedLog parse(const LogFile& log, const LogBase& l) {
       data += length;
     }
     if (!sound) {
-      bad("names a page outside the hive or outside the entry");
+      bad(msg::id::LogEntryBadPage);
       break;
     }
     p.entries.push_back(entry);
@@ -236,7 +235,8 @@ void apply(std::vector<std::uint8_t>& image, const std::uint8_t* e, const Entry&
 
 Recovery recoverNew(const std::uint8_t* primary, std::size_t size,
                     const std::vector<std::pair<const LogFile*, LogBase>>& logs,
-                    std::vector<std::string>& reasons) {
+                    std::vector<msg::Message>& reasons) {
+  using namespace msg::id;
   const std::uint32_t secondary = get32(primary + base::Sequence2);
   std::vector<ParsedLog> parsed;
   for (const auto& [log, l] : logs) parsed.push_back(parse(*log, l));
@@ -246,14 +246,13 @@ Recovery recoverNew(const std::uint8_t* primary, std::size_t size,
   std::size_t startIndex = 0;
   for (const ParsedLog& p : parsed) {
     if (p.base.sequence1 < secondary) {
-      reasons.push_back(p.log->name + " is older than the hive");
+      reasons.push_back({LogOlder, p.log->name});
       continue;
     }
     const auto it = std::find_if(p.entries.begin(), p.entries.end(),
                                  [&](const Entry& e) { return e.sequence == p.base.sequence1; });
     if (it == p.entries.end()) {
-      reasons.push_back(p.stop.empty() ? p.log->name + " holds no changes that follow the hive"
-                                       : p.stop);
+      reasons.push_back(p.stop.empty() ? msg::Message(LogNoFollowingChanges, p.log->name) : p.stop);
       continue;
     }
     if (!startLog || p.base.sequence1 < startLog->base.sequence1) {
@@ -300,13 +299,13 @@ Recovery recoverNew(const std::uint8_t* primary, std::size_t size,
     index = otherIndex;
   }
   if (!binsAddUp(image)) {
-    reasons.push_back("the hive bins of the logs' changes do not add up");
+    reasons.push_back(LogBinsDoNotAddUp);
     return r;
   }
   sealRecovered(image, length, last);
   r.outcome = Recovery::Recovered;
   r.image = std::move(image);
-  for (std::size_t i = 0; i < used.size(); ++i) r.from += (i ? " and " : "") + used[i];
+  for (std::size_t i = 0; i < used.size(); ++i) r.from += (i ? ", " : "") + used[i];
   return r;
 }
 
@@ -317,10 +316,10 @@ Recovery recoverHive(const std::uint8_t* primary, std::size_t size,
   Recovery none;
   if (size < kBaseBlockSize || get32(primary + base::Sequence1) == get32(primary + base::Sequence2))
     return none;  // clean: Windows ignores the logs too
-  std::vector<std::string> reasons;
+  std::vector<msg::Message> reasons;
   std::vector<std::pair<const LogFile*, LogBase>> older, newer;
   for (const LogFile& log : logs) {
-    std::string why;
+    msg::Message why;
     if (log.bytes.empty()) continue;  // an unused log
     auto l = logBase(log, primary, why);
     if (!l) {
@@ -337,9 +336,9 @@ Recovery recoverHive(const std::uint8_t* primary, std::size_t size,
   if (r.outcome == Recovery::Recovered) return r;
   r.outcome = Recovery::NotApplied;
   if (logs.empty() || reasons.empty()) {
-    r.reason = "no transaction log is beside it";
+    r.reason = msg::id::LogNoneBeside;
   } else {
-    for (std::size_t i = 0; i < reasons.size(); ++i) r.reason += (i ? "; " : "") + reasons[i];
+    r.reason = msg::joined(reasons);
   }
   return r;
 }

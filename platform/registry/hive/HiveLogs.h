@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 namespace reg::hive {
 
 struct LogFile {
@@ -36,10 +38,10 @@ struct Recovery {
     NotApplied,  // dirty, but no log applies: `reason` says why
   } outcome = Clean;
   std::vector<std::uint8_t> image;
-  std::string from;         // the log(s) applied, "NTUSER.DAT.LOG1" or "... and ...LOG2"
+  std::string from;         // the log(s) applied, "NTUSER.DAT.LOG1" or "..., ...LOG2"
   std::size_t applied = 0;  // entries (newer format) or pages (older format) applied
-  std::string stoppedAt;    // newer format: why recovery stopped before the logs' end, or empty
-  std::string reason;
+  msg::Message stoppedAt;   // newer format: why recovery stopped before the logs' end, or empty
+  msg::Message reason;
 };
 
 // `primary`: the whole primary file (its base block must be sound; the caller checks that).

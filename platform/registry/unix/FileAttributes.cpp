@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/messages/MessageIds.h"
+
 namespace reg::hive {
 
 namespace {
@@ -28,8 +30,8 @@ bool absent(int error) {
   return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-std::string because(int error) {
-  return std::strerror(error);
+msg::Message because(int error) {
+  return msg::systemError(error);
 }
 
 // Asking again when the list or a value grew between asking for its size and reading it; a file
@@ -81,19 +83,18 @@ std::optional<std::vector<char>> valueOf(int fd, const std::string& name) {
   return std::nullopt;
 }
 
-std::string unreadable(const std::string& name, int error) {
+msg::Message unreadable(const std::string& name, int error) {
   // E2BIG: larger than the system hands out through this interface (64 KB), as a named stream
   // of an NTFS file can be.
-  return "its extended attribute '" + name + "' could not be read" +
-         (error == E2BIG ? " whole, being larger than the system passes on" : "") + ": " +
-         because(error);
+  return {error == E2BIG ? msg::id::AttributeTooLarge : msg::id::AttributeUnreadable, name,
+          because(error)};
 }
 
 }  // namespace
 
-std::string copyExtendedAttributes(int from, int to) {
+msg::Message copyExtendedAttributes(int from, int to) {
   const auto names = listedNames(from);
-  if (!names) return "its extended attributes could not be listed: " + because(errno);
+  if (!names) return {msg::id::AttributesUnlisted, because(errno)};
   std::vector<std::pair<std::string, std::vector<char>>> kept;
   for (const std::string& name : *names) {
     auto value = valueOf(from, name);
@@ -116,18 +117,15 @@ std::string copyExtendedAttributes(int from, int to) {
   // What the new file got from its folder (an inherited access list, say) and the old one has
   // not: the new version would grant or deny what the old one did not.
   const auto inherited = listedNames(to);
-  if (!inherited)
-    return "the extended attributes of its new version could not be listed: " + because(errno);
+  if (!inherited) return {msg::id::AttributesOfNewUnlisted, because(errno)};
   for (const std::string& name : *inherited) {
     if (std::find(names->begin(), names->end(), name) != names->end()) continue;
     if (::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA)
-      return "its new version got the extended attribute '" + name +
-             "' from its folder, which the file does not have, and it could not be removed: " +
-             because(errno);
+      return {msg::id::AttributeInherited, name, because(errno)};
   }
   for (const auto& [name, value] : kept) {
     if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
-      return "its extended attribute '" + name + "' could not be kept: " + because(errno);
+      return {msg::id::AttributeNotKept, name, because(errno)};
   }
   return {};
 }

@@ -7,13 +7,13 @@
 // extended attributes and its creation time. On Windows another user's hive is guarded by its
 // security descriptor alone; a new file would get the folder's instead.
 
-#include <string>
+#include "platform/messages/Message.h"
 
 namespace reg::hive {
 
 // Gives `to` every extended attribute of `from` with the same value, and takes from `to` those
 // it got from its folder that `from` does not have. Empty when done; otherwise why not, naming
 // the attribute, worded to follow "The registry hive file 'X' could not be written: ".
-std::string copyExtendedAttributes(int from, int to);
+msg::Message copyExtendedAttributes(int from, int to);
 
 }  // namespace reg::hive

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/messages/MessageIds.h"
+
 namespace reg::hive {
 
 CellCheck::CellCheck(int fd, std::size_t size, std::size_t binsEnd, std::uint32_t root)
@@ -14,7 +16,7 @@ CellCheck::CellCheck(int fd, std::size_t size, std::size_t binsEnd, std::uint32_
   map_ = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
   if (map_ == MAP_FAILED) {
     map_ = nullptr;
-    problem_ = std::string("it cannot be mapped to be checked: ") + std::strerror(errno);
+    problem_ = msg::Message(msg::id::CellsUnmapped, msg::systemError(errno));
     done_ = true;
     return;
   }
@@ -43,7 +45,7 @@ void CellCheck::run() {
   done_.store(true, std::memory_order_release);
 }
 
-const std::optional<std::string>& CellCheck::verdict() {
+const std::optional<msg::Message>& CellCheck::verdict() {
   if (worker_.joinable())
     worker_.join();
   else if (!done())

@@ -30,8 +30,8 @@ class CellCheck {
 
   // Whether the verdict is in.
   bool done() const { return done_.load(std::memory_order_acquire); }
-  // Waits for the verdict: the first problem found, in words, or nullopt for a sound hive.
-  const std::optional<std::string>& verdict();
+  // Waits for the verdict: the first problem found, or nullopt for a sound hive.
+  const std::optional<msg::Message>& verdict();
 
  private:
   void run();
@@ -40,7 +40,7 @@ class CellCheck {
   std::size_t size_, binsEnd_;
   std::uint32_t root_;
   std::atomic<bool> stop_ = false, done_ = false;
-  std::optional<std::string> problem_;
+  std::optional<msg::Message> problem_;
   std::thread worker_;
 };
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/KeyRecordAttributes.h"
 #include "platform/registry/unix/HiveCellCheck.h"
@@ -90,10 +91,7 @@ class HiveFile::Commit {
   }
 
  private:
-  [[noreturn]] void unsound() {
-    throw RegistryError("The registry hive file '" + f_.path_ +
-                        "' does not read as it did when it was checked; nothing was written");
-  }
+  [[noreturn]] void unsound() { throw RegistryError({msg::id::HiveChangedSinceCheck, f_.path_}); }
 
   static std::uint32_t cellOf(KeyHandle handle) {
     return static_cast<std::uint32_t>(handle - kBaseBlockSize);
@@ -299,22 +297,17 @@ class HiveFile::Commit {
   std::vector<std::pair<Node::Child*, KeyHandle>> listed_;
 };
 
-std::optional<std::string> HiveFile::changedOnDisk() const {
-  const std::string said = "The registry hive file '" + path_ + "' ";
+std::optional<msg::Message> HiveFile::changedOnDisk() const {
   struct stat now {};
   if (::stat(target_.c_str(), &now) != 0)
-    return said + "is gone since it was read (" + std::strerror(errno) +
-           "); the change was not made.";
+    return msg::Message(msg::id::HiveGone, path_, msg::systemError(errno));
   struct stat ours {};
-  if (::fstat(fd_, &ours) != 0) return said + "cannot be examined; the change was not made.";
+  if (::fstat(fd_, &ours) != 0) return msg::Message(msg::id::HiveNotExaminable, path_);
   // The file at the path must still be ours, and ours must still hold what was read.
   Identity id = Identity::of(now, ours, std::vector<std::uint8_t>(identity_.header.size()));
   const bool read =
       ::pread(fd_, id.header.data(), id.header.size(), 0) == static_cast<ssize_t>(id.header.size());
-  if (!read || !(id == identity_))
-    return said +
-           "was changed by another program since it was read; the change was not made, and "
-           "the file is read again.";
+  if (!read || !(id == identity_)) return msg::Message(msg::id::HiveChangedByOther, path_);
   return std::nullopt;
 }
 
@@ -367,10 +360,10 @@ void HiveFile::commit(const CommitHook& hook) {
     if (!copy || copyGeneration_ != generation_)
       copy = std::make_unique<HiveCopy>(target_, source(), size_);
     FileReplacement& next = copy->file();
-    if (const int error = copy->finish()) next.fail(std::strerror(error));
+    if (const int error = copy->finish()) next.fail(msg::systemError(error));
     errno = 0;
     if (files::faulted(WriteStep::Write, target_) || !plan.apply(next.fd()))
-      next.fail(std::strerror(errno ? errno : EIO));
+      next.fail(msg::systemError(errno ? errno : EIO));
     // The new version is flushed to disk while hivex reads it back: it must read as a hive
     // before it takes the old one's place.
     int flushError = 0;
@@ -387,8 +380,8 @@ void HiveFile::commit(const CommitHook& hook) {
     const bool reads = check && hivex_root(check) && !files::faulted(WriteStep::Verify, target_);
     if (check) hivex_close(check);
     if (flush.joinable()) flush.join();
-    if (!reads) next.fail("the new version did not read back as a hive");
-    if (flushError != 0) next.fail(std::strerror(flushError));
+    if (!reads) next.fail(msg::id::HiveNoReadBack);
+    if (flushError != 0) next.fail(msg::systemError(flushError));
     // Another program may have written to the file since the copy began: looked at last, just
     // before the new version takes its place.
     const CommitHook last = [&](const std::string& temp, const std::string& path) {
@@ -396,7 +389,7 @@ void HiveFile::commit(const CommitHook& hook) {
       if (auto changed = changedOnDisk()) throw RegistryError(*changed);
       return true;
     };
-    const std::string flushed = next.commit(last);
+    const msg::Message flushed = next.commit(last);
     adopt(next.release());
     adopted = true;
     plan.settle();

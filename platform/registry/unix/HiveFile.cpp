@@ -12,6 +12,7 @@
 
 #include "platform/export/Utf16.h"
 #include "platform/files/InstallationFiles.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryConstants.h"
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/HiveHeader.h"
@@ -26,10 +27,6 @@
 namespace reg::hive {
 
 namespace {
-
-std::string named(const std::string& path) {
-  return "The registry hive file '" + path + "' ";
-}
 
 // Windows limits key names to 255 UTF-16 units, and cannot hold one with a '\'.
 bool validKeyName(const std::string& name) {
@@ -130,28 +127,30 @@ void HiveFile::unload() {
 }
 
 void HiveFile::load() {
-  const auto cannot = [&](const std::string& why) {
+  using namespace msg::id;
+  const auto cannot = [&](const msg::Message& why) {
     unload();
-    throw RegistryError(named(path_) + why);
+    throw RegistryError({HiveFileSays, path_, why});
   };
+  const auto error = [](int number) { return msg::systemError(number); };
   // Never waiting on a named pipe or a device put in the hive's place: the type is checked first.
   fd_ = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) cannot(std::string("cannot be opened: ") + std::strerror(errno));
+  if (fd_ < 0) cannot({HiveCannotOpen, error(errno)});
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) cannot(std::string("cannot be read: ") + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) cannot("is not a regular file");
+  if (::fstat(fd_, &st) != 0) cannot({HiveCannotRead, error(errno)});
+  if (!S_ISREG(st.st_mode)) cannot(HiveNotRegular);
   size_ = static_cast<std::size_t>(st.st_size);
 
   std::vector<std::uint8_t> block(std::min(size_, kBaseBlockSize));
   if (!block.empty() &&
       ::pread(fd_, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()))
-    cannot(std::string("cannot be read: ") + std::strerror(errno ? errno : EIO));
+    cannot({HiveCannotRead, error(errno ? errno : EIO)});
   block.resize(kBaseBlockSize, 0);
   HeaderCheck header = checkHeader(block.data(), size_, target_);
   if (header.verdict == HeaderCheck::Refused) cannot(header.reason);
 
   void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
-  if (map == MAP_FAILED) cannot(std::string("cannot be read: ") + std::strerror(errno));
+  if (map == MAP_FAILED) cannot({HiveCannotRead, error(errno)});
   image_ = static_cast<const std::uint8_t*>(map);
   adviseLargePages(map, size_);
   if (header.dirty && !recover(header) && header.verdict == HeaderCheck::Refused)
@@ -160,7 +159,7 @@ void HiveFile::load() {
   minor_ = header.minor;
   sequence_ = header.sequence;
   const std::uint32_t rootCell = get32(image_ + base::Root);
-  if (!keyRecordName(image(), rootCell)) cannot("is damaged or is not a registry hive file");
+  if (!keyRecordName(image(), rootCell)) cannot(HiveDamaged);
   const KeyHandle rootHandle = rootCell + kBaseBlockSize;
 
   identity_ = Identity::of(st, st, {block.begin(), block.end()});  // the file's, not the image's
@@ -174,16 +173,14 @@ void HiveFile::load() {
   changed_.clear();
   removed_.clear();
 
-  refusal_.clear();
+  refusal_ = {};
   if (readOnly_) {
-    refusal_ = named(path_) + "is not changed: the installation was opened read-only.";
+    refusal_ = {HiveOpenedReadOnly, path_};
     return;
   }
   if (header.verdict == HeaderCheck::ReadOnly) refusal_ = header.reason;
   decideAccess();
-  if (!refusal_.empty())
-    refusal_ =
-        named(path_) + refusal_ + ", so it is opened read-only and nothing in it is changed.";
+  if (!refusal_.empty()) refusal_ = {HiveReadOnlyBecause, path_, refusal_};
 }
 
 namespace {
@@ -191,7 +188,7 @@ namespace {
 // The hive's transaction logs as Windows names them beside it, read whole. Only regular files in
 // the hive's own folder are read (a link is not followed, a pipe is not waited on); one that
 // cannot be read is left out with the reason.
-std::vector<LogFile> readLogs(const std::string& target, std::vector<std::string>& skipped) {
+std::vector<LogFile> readLogs(const std::string& target, std::vector<msg::Message>& skipped) {
   const auto slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -204,7 +201,7 @@ std::vector<LogFile> readLogs(const std::string& target, std::vector<std::string
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size > (std::int64_t(1) << 31)) {
-      skipped.push_back(shown + " is not a regular file that can be read");
+      skipped.push_back({msg::id::LogNotRegular, shown});
       if (fd >= 0) ::close(fd);
       continue;
     }
@@ -219,7 +216,7 @@ std::vector<LogFile> readLogs(const std::string& target, std::vector<std::string
     }
     ::close(fd);
     if (done != log.bytes.size()) {
-      skipped.push_back(shown + " cannot be read");
+      skipped.push_back({msg::id::LogUnreadable, shown});
       continue;
     }
     logs.push_back(std::move(log));
@@ -233,13 +230,12 @@ std::vector<LogFile> readLogs(const std::string& target, std::vector<std::string
 // hive; the file is not touched. False, with the header's reason saying why, when they do not
 // apply (the hive then stays as its file is, read-only).
 bool HiveFile::recover(HeaderCheck& header) {
-  std::vector<std::string> skipped;
+  std::vector<msg::Message> skipped;
   const std::vector<LogFile> logs = readLogs(target_, skipped);
   const Recovery r = recoverHive(image_, size_, logs);
   if (r.outcome != Recovery::Recovered) {
-    std::string why = r.reason;
-    for (const std::string& s : skipped) why += "; " + s;
-    header.reason += " (its logs cannot be applied: " + why + ")";
+    skipped.insert(skipped.begin(), r.reason);
+    header.reason = {msg::id::LogsNotApplied, header.reason, msg::joined(skipped)};
     return false;
   }
   const int memory = ::memfd_create("ferrowick-recovered-hive", MFD_CLOEXEC);
@@ -248,14 +244,14 @@ bool HiveFile::recover(HeaderCheck& header) {
       written ? ::mmap(nullptr, r.image.size(), PROT_READ, MAP_SHARED, memory, 0) : MAP_FAILED;
   if (map == MAP_FAILED) {
     if (memory >= 0) ::close(memory);
-    header.reason += " (its logs apply, but there is no memory to hold the recovered hive)";
+    header.reason = {msg::id::LogsNoMemory, header.reason};
     return false;
   }
   const HeaderCheck recovered = checkHeader(r.image.data(), r.image.size(), target_);
   if (recovered.verdict == HeaderCheck::Refused) {
     ::munmap(map, r.image.size());
     ::close(memory);
-    header.reason += " (its logs give a hive that " + recovered.reason + ")";
+    header.reason = {msg::id::LogsGiveBadHive, header.reason, recovered.reason};
     return false;
   }
   ::munmap(const_cast<std::uint8_t*>(image_), size_);
@@ -271,7 +267,7 @@ void HiveFile::decideAccess() {
   if (!refusal_.empty()) return;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) {
-    refusal_ = std::string("cannot be examined (") + std::strerror(errno) + ")";
+    refusal_ = {msg::id::HiveNotExaminableBecause, msg::systemError(errno)};
     return;
   }
   const auto slash = target_.rfind('/');
@@ -280,13 +276,12 @@ void HiveFile::decideAccess() {
                                                         : target_.substr(0, slash);
   if (::access(target_.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) {
     refusal_ = errno == EROFS
-                   ? "lies on a read-only file system"
-                   : "or its folder cannot be written (" + std::string(std::strerror(errno)) + ")";
+                   ? msg::Message(msg::id::HiveOnReadOnlyFs)
+                   : msg::Message(msg::id::HiveFolderNotWritable, msg::systemError(errno));
     return;
   }
   if (st.st_nlink > 1) {
-    refusal_ = "has " + std::to_string(st.st_nlink) +
-               " hard links, and a new version of it would part it from the others";
+    refusal_ = {msg::id::HiveHardLinks, std::to_string(st.st_nlink)};
     return;
   }
   if (::geteuid() != 0) {
@@ -297,9 +292,7 @@ void HiveFile::decideAccess() {
           std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
     for (gid_t g : groups) group = group || g == st.st_gid;
     if (st.st_uid != ::geteuid() || !group) {
-      refusal_ =
-          "belongs to another user or group, whose ownership a new version of it would "
-          "not keep";
+      refusal_ = msg::id::HiveOtherOwner;
       return;
     }
   }
@@ -310,8 +303,8 @@ void HiveFile::decideAccess() {
 // Below this size the check of the cells takes a few milliseconds, and a change waits for it.
 constexpr std::size_t kCellCheckAwaitedBelow = std::size_t(8) << 20;
 
-const std::string& HiveFile::prepareChange() {
-  if (refusal_.empty() && !image_) refusal_ = named(path_) + "could not be mapped to be read.";
+const msg::Message& HiveFile::prepareChange() {
+  if (refusal_.empty() && !image_) refusal_ = {msg::id::HiveNotMapped, path_};
   if (refusal_.empty()) prepareCopy();  // while the cells are checked and the change is made
   if (refusal_.empty() && !cellsChecked_ && !cells_)
     cells_ = std::make_unique<CellCheck>(source(), size_, binsEnd_, cellOf(root_->handle));
@@ -324,8 +317,8 @@ const std::string& HiveFile::prepareChange() {
 void HiveFile::takeCellVerdict(bool wait) {
   if (!cells_ || (!wait && !cells_->done())) return;
   if (const auto& problem = cells_->verdict())
-    refusal_ = named(path_) + "has damaged cells (" + *problem +
-               "), so it is opened read-only and nothing in it is changed.";
+    refusal_ = {msg::id::HiveReadOnlyBecause, path_,
+                msg::Message(msg::id::HiveDamagedCells, *problem)};
   cells_.reset();
   cellsChecked_ = true;
 }
@@ -338,15 +331,15 @@ void HiveFile::prepareCopy() {
     copyGeneration_ = generation_;
   } catch (const NotKept& e) {
     // No new version would keep it: the hive is not changed, and the user is told why first.
-    refusal_ = named(path_) + "cannot be replaced by a new version: " + e.reason() +
-               ", so it is opened read-only and nothing in it is changed.";
+    refusal_ = {msg::id::HiveReadOnlyBecause, path_,
+                msg::Message(msg::id::HiveNotReplaceable, e.reason())};
   } catch (const RegistryError&) {
     // The commit makes its own and says why it could not.
   }
 }
 
 void HiveFile::requireWritable() {
-  const std::string& why = prepareChange();
+  const msg::Message& why = prepareChange();
   if (!why.empty()) throw RegistryError(why);
 }
 
@@ -735,19 +728,14 @@ bool HiveFile::writeValue(Node& node, const std::string& name, const RegValue& v
     return true;
   requireWritable();
   if (fresh.data.size() > kMaxValueData)
-    throw RegistryError("The value '" + name + "' holds " + std::to_string(fresh.data.size()) +
-                        " bytes; values of more than " + std::to_string(kMaxValueData) +
-                        " bytes are not written into hive files, which other tools could not "
-                        "read back");
+    throw RegistryError(
+        {msg::id::ValueTooLarge,
+         msg::Message(msg::id::ValueHoldsBytes, name, std::to_string(fresh.data.size())),
+         std::to_string(kMaxValueData)});
   if (regexport::toUtf16(name).size() > kMaxValueName) return false;
-  if (!loadValues(node))
-    throw RegistryError(named(path_) +
-                        "holds a key whose values cannot all be read, so they "
-                        "are not written anew");
+  if (!loadValues(node)) throw RegistryError({msg::id::HiveUnreadableValues, path_});
   if (!node.values->find(name) && node.values->items.size() >= kMaxValuesPerKey)
-    throw RegistryError("A key of the registry hive file '" + path_ + "' holds " +
-                        std::to_string(kMaxValuesPerKey) +
-                        " values; more are not written, other tools could not read them");
+    throw RegistryError({msg::id::TooManyValues, path_, std::to_string(kMaxValuesPerKey)});
   node.values->put(std::move(fresh));
   queue(node);
   return true;
@@ -767,10 +755,7 @@ bool HiveFile::deleteValue(Node& node, const std::string& name) {
   for (const auto& n : valueNames(node)) listed = listed || text::sameName(n, name);
   if (!listed) return false;
   requireWritable();
-  if (!loadValues(node))
-    throw RegistryError(named(path_) +
-                        "holds a key whose values cannot all be read, so they "
-                        "are not written anew");
+  if (!loadValues(node)) throw RegistryError({msg::id::HiveUnreadableValues, path_});
   if (!node.values->erase(name)) return false;
   queue(node);
   return true;
@@ -783,7 +768,7 @@ void HiveFile::discard() {
     load();
   } catch (const RegistryError& e) {
     // The file can no longer be read: nothing more is read from it or written to it.
-    refusal_ = e.what();
+    refusal_ = e.message();
     root_ = std::make_shared<Node>();
     root_->file = this;
     root_->deleted = true;

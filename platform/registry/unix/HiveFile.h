@@ -160,12 +160,12 @@ class HiveFile {
   // is quick) and taken when it is in on a large one (else the commit waits for it), and the copy
   // of the file that the commit writes into is begun on a thread of its own (HiveCopy.h), to run
   // while the change is asked about and made.
-  const std::string& prepareChange();
+  const msg::Message& prepareChange();
   // The transaction logs whose changes the hive shows ("NTUSER.DAT.LOG1"), when Windows had left
   // it dirty and they applied; empty for a hive read as its file is.
   const std::string& recoveredFrom() const { return recoveredFrom_; }
   // Why the hive cannot be changed as far as opening it told (its cells are not checked).
-  const std::string& knownRefusal() const { return refusal_; }
+  const msg::Message& knownRefusal() const { return refusal_; }
   // Temporary files of an earlier, killed run that were removed when the hive was opened.
   std::size_t leftoversRemoved() const { return leftovers_; }
 
@@ -195,7 +195,7 @@ class HiveFile {
   ValueHandle fileValue(Node& node, const std::string& name);
   std::optional<StoredValue> storedValue(Node& node, const std::string& name);
   bool loadValues(Node& node);
-  std::optional<std::string> changedOnDisk() const;
+  std::optional<msg::Message> changedOnDisk() const;
   void adopt(int fd);
   void prepareCopy();
   void takeCellVerdict(bool wait);
@@ -233,7 +233,7 @@ class HiveFile {
     static Identity of(const struct stat& place, const struct stat& content,
                        std::vector<std::uint8_t> header);
   } identity_;
-  std::string refusal_;
+  msg::Message refusal_;
   // The check of the cells of the hive as it was opened, until its verdict is taken.
   std::unique_ptr<CellCheck> cells_;
   bool cellsChecked_ = false;  // its verdict is taken

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/messages/MessageIds.h"
+
 namespace reg::hive {
 
 namespace {
@@ -51,15 +53,14 @@ FolderLocks::~FolderLocks() {
   }
 }
 
-std::string FolderLocks::lock(const std::string& folder) {
+msg::Message FolderLocks::lock(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return "lies in a folder that cannot be opened (" + std::string(std::strerror(errno)) + ")";
+  if (fd < 0) return {msg::id::FolderNotOpened, msg::systemError(errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
-    return "lies in a folder that cannot be read (" + std::string(std::strerror(e)) + ")";
+    return {msg::id::FolderNotRead, msg::systemError(e)};
   }
   const FolderId id{static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
   for (const auto& mine : held_)
@@ -77,9 +78,7 @@ std::string FolderLocks::lock(const std::string& folder) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int e = errno;
     ::close(fd);
-    if (e == EWOULDBLOCK || e == EINTR)
-      return "is being changed by another copy of Ferrowick (the folder \"" + folder +
-             "\" is locked)";
+    if (e == EWOULDBLOCK || e == EINTR) return {msg::id::FolderLocked, folder};
     return {};  // no such locks here (ENOLCK, EOPNOTSUPP ...)
   }
   held.emplace(id, LockTable::Entry{fd, 1});

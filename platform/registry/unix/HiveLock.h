@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 namespace reg::hive {
 
 class FolderLocks {
@@ -22,7 +24,7 @@ class FolderLocks {
   // is held, or when the file system keeps no such locks (the check before each commit still
   // guards the file); otherwise why the hives in it are not ours to write, worded to follow
   // "The registry hive file 'X' ".
-  std::string lock(const std::string& folder);
+  msg::Message lock(const std::string& folder);
 
  private:
   std::vector<std::pair<unsigned long, unsigned long>> held_;  // (device, inode) of each folder

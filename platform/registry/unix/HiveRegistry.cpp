@@ -1,4 +1,5 @@
 #include "platform/registry/HiveRegistry.h"
+#include "platform/messages/MessageIds.h"
 
 #include <sys/stat.h>
 
@@ -32,8 +33,7 @@ class HiveRegistry::Impl {
       if (!f || ::stat(f->path().c_str(), &st) != 0) continue;
       for (const auto& [other, ost] : seen)
         if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino)
-          throw RegistryError("The registry hive file '" + f->path() +
-                              "' is given for two roots (also as '" + other->path() + "')");
+          throw RegistryError({msg::id::HiveForTwoRoots, f->path(), other->path()});
       seen.emplace_back(f, st);
     }
   }
@@ -44,7 +44,7 @@ class HiveRegistry::Impl {
   std::unique_ptr<HiveFile> ntuser;
   std::unique_ptr<HiveFile> usrclass;
   std::vector<HiveFile*> changeOrder;  // the changed hives, in the order of their first change
-  bool heldMade = false;  // the held writes are among the changes not yet committed
+  bool heldMade = false;               // the held writes are among the changes not yet committed
   CommitHook hook;
 
   std::vector<HiveFile*> files() const {
@@ -308,10 +308,7 @@ std::shared_ptr<Node> follow(Impl& impl, std::shared_ptr<Node> node, bool create
         if (next) next = impl.software->child(*next, part);
     }
     if (!next) {
-      if (create)
-        throw RegistryError("A registry key on the way is a link to \"" + target +
-                            "\", which does not lead into the hives the program has open; "
-                            "nothing was written through it.");
+      if (create) throw RegistryError({msg::id::LinkLeadsOut, target});
       return nullptr;
     }
     node = std::move(next);
@@ -430,7 +427,7 @@ HiveRegistry::HiveRegistry(const HiveFiles& files) : impl_(std::make_unique<Impl
   setOpenedReadOnly(files.readOnly);
 }
 
-std::string HiveRegistry::knownRefusal() {
+msg::Message HiveRegistry::knownRefusal() {
   for (HiveFile* f : {impl_->ntuser.get(), impl_->software.get(), impl_->usrclass.get()})
     if (f && !f->knownRefusal().empty()) return f->knownRefusal();
   return {};
@@ -481,7 +478,7 @@ HiveFile* HiveRegistry::Impl::fileFor(std::uint32_t root,
   }
 }
 
-std::string HiveRegistry::changeRefusal(std::uint32_t root, const std::string& path) {
+msg::Message HiveRegistry::changeRefusal(std::uint32_t root, const std::string& path) {
   const auto parts = splitPath(path);
   if (root == HKEY_CLASSES_ROOT) {
     // New keys and values may go to either classes hive.
@@ -490,7 +487,7 @@ std::string HiveRegistry::changeRefusal(std::uint32_t root, const std::string& p
     return {};
   }
   HiveFile* f = impl_->fileFor(root, parts);
-  if (!f) return "The key \\" + path + " lies outside the hive files of this installation.";
+  if (!f) return {msg::id::KeyOutsideHives, path};
   return f->prepareChange();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/registry/unix/FileAttributes.h"
 
@@ -18,8 +19,8 @@ namespace reg::hive {
 
 namespace {
 
-[[noreturn]] void writeFailed(const std::string& path, const std::string& why) {
-  throw RegistryError("The registry hive file '" + path + "' could not be written: " + why);
+[[noreturn]] void writeFailed(const std::string& path, const msg::Message& why) {
+  throw RegistryError({msg::id::HiveNotWritten, path, why});
 }
 
 std::string folderOf(const std::string& path) {
@@ -62,7 +63,7 @@ FileReplacement::FileReplacement(const std::string& path)
     : requested_(path), target_(realPath(path)), folder_(folderOf(target_)) {
   temp_ = folder_ + "/." + nameOf(target_) + kMark + "XXXXXX";
   fd_ = files::faulted(WriteStep::Create, target_) ? -1 : ::mkstemp(temp_.data());
-  if (fd_ < 0) writeFailed(requested_, std::strerror(errno));
+  if (fd_ < 0) writeFailed(requested_, msg::systemError(errno));
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
   // Locked while it is written, so that it is not taken for a leftover (removeLeftovers).
   ::flock(fd_, LOCK_EX);
@@ -77,12 +78,11 @@ FileReplacement::FileReplacement(const std::string& path)
       ::fstat(fd_, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid);
   if (files::faulted(WriteStep::Keep, target_) ||
       (other && ::fchown(fd_, old.st_uid, old.st_gid) != 0))
-    failKeeping("its owner and group could not be kept: " + std::string(std::strerror(errno)));
+    failKeeping({msg::id::OwnerNotKept, msg::systemError(errno)});
   // After the change of owner, which drops some of them.
   const int from = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (from < 0)
-    failKeeping("its extended attributes could not be read: " + std::string(std::strerror(errno)));
-  const std::string lost = copyExtendedAttributes(from, fd_);
+  if (from < 0) failKeeping({msg::id::AttributesUnreadable, msg::systemError(errno)});
+  const msg::Message lost = copyExtendedAttributes(from, fd_);
   ::close(from);
   if (!lost.empty()) failKeeping(lost);
   // A mode with set-id bits comes back only after the change of owner; and the mode is the
@@ -95,7 +95,7 @@ FileReplacement::~FileReplacement() {
   if (!placed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void FileReplacement::fail(const std::string& why) {
+void FileReplacement::fail(const msg::Message& why) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
@@ -109,11 +109,11 @@ int FileReplacement::release() {
   return fd;
 }
 
-void FileReplacement::failKeeping(const std::string& reason) {
+void FileReplacement::failKeeping(const msg::Message& reason) {
   try {
     fail(reason);
   } catch (const RegistryError& e) {
-    throw NotKept(e.what(), reason);
+    throw NotKept(e.message(), reason);
   }
 }
 
@@ -151,25 +151,23 @@ int flushFolder(const std::string& folder, const std::string& target) {
 
 }  // namespace
 
-std::string FileReplacement::commit(const CommitHook& hook) {
-  if (hook && !hook(temp_, target_)) fail("the write was refused");
-  if (const int error = flush()) fail(std::strerror(error));
+msg::Message FileReplacement::commit(const CommitHook& hook) {
+  if (hook && !hook(temp_, target_)) fail(msg::id::WriteRefused);
+  if (const int error = flush()) fail(msg::systemError(error));
   bool traded = false;
-  if (const int error = place(traded)) fail(std::strerror(error));
+  if (const int error = place(traded)) fail(msg::systemError(error));
   const int folderError = flushFolder(folder_, target_);
   // Until the folder is on the disk a crash may bring back the old version: the change is not
   // made, unless the old version can no longer be put back.
   if (folderError && traded &&
       ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0)
-    fail("its folder could not be flushed to the disk after the new version took its place (" +
-         std::string(std::strerror(folderError)) + "), so the old version was put back");
+    fail({msg::id::FolderNotFlushedPutBack, msg::systemError(folderError)});
   // The old version, under the temporary name since the trade, goes.
   if (traded) ::unlink(temp_.c_str());
   placed_ = true;
   ::flock(fd_, LOCK_UN);
   if (folderError)
-    return "The registry hive file '" + requested_ +
-           "' was written, but its folder could not be flushed: " + std::strerror(folderError);
+    return {msg::id::HiveWrittenFolderNotFlushed, requested_, msg::systemError(folderError)};
   return {};
 }
 
@@ -193,8 +191,8 @@ void replaceFile(const std::string& path, const std::function<bool(int fd)>& wri
   FileReplacement next(path);
   errno = 0;
   if (files::faulted(WriteStep::Write, next.target()) || !write(next.fd()))
-    next.fail(errno ? std::strerror(errno) : "the hive could not be saved");
-  const std::string flushed = next.commit(hook);
+    next.fail(errno ? msg::systemError(errno) : msg::Message(msg::id::HiveNotSaved));
+  const msg::Message flushed = next.commit(hook);
   if (!flushed.empty()) throw RegistryError(flushed);
 }
 

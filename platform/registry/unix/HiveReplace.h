@@ -25,12 +25,12 @@ using files::WriteStep;
 // and group, an extended attribute); reason() says what, as "its owner ... could not be kept".
 class NotKept : public RegistryError {
  public:
-  NotKept(const std::string& message, std::string reason)
-      : RegistryError(message), reason_(std::move(reason)) {}
-  const std::string& reason() const { return reason_; }
+  NotKept(msg::Message message, msg::Message reason)
+      : RegistryError(std::move(message)), reason_(std::move(reason)) {}
+  const msg::Message& reason() const { return reason_; }
 
  private:
-  std::string reason_;
+  msg::Message reason_;
 };
 
 // A new version of a file being written. It gets the mode, owner, group and extended attributes
@@ -56,9 +56,9 @@ class FileReplacement {
   // commit fails as well. Where the file system cannot trade names the new version is renamed
   // over the old one; a folder that cannot be flushed then is said by the result (the new
   // version stays), which is otherwise empty. The descriptor stays open on the new file.
-  std::string commit(const CommitHook& hook);
+  msg::Message commit(const CommitHook& hook);
   // Raises RegistryError naming the file, removing the temporary file.
-  [[noreturn]] void fail(const std::string& why);
+  [[noreturn]] void fail(const msg::Message& why);
   // Flushes the new version to the disk: 0, or the error number.
   int flush();
   // Takes over the descriptor: the caller closes it.
@@ -72,7 +72,7 @@ class FileReplacement {
   int fd_ = -1;
   bool placed_ = false;
 
-  [[noreturn]] void failKeeping(const std::string& reason);
+  [[noreturn]] void failKeeping(const msg::Message& reason);
   // Puts the new version in the file's place: 0, or the error number. `traded` tells whether
   // the old version is now under the temporary name.
   int place(bool& traded);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryBackend.h"
 
 namespace reg {
@@ -28,8 +29,8 @@ class Win32Registry : public RegistryBackend {
   // Opened read-only at the user's request (FERROWICK_READ_ONLY=1): no key is made, no value
   // written or deleted.
   using RegistryBackend::setOpenedReadOnly;
-  std::string knownRefusal() override {
-    return openedReadOnly() ? "The registry was opened read-only." : std::string();
+  msg::Message knownRefusal() override {
+    return openedReadOnly() ? msg::Message(msg::id::RegistryOpenedReadOnly) : msg::Message();
   }
   // Before a change: the held writes are made first (see holdWrite).
   void beforeChange() {

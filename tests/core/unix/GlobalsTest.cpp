@@ -252,7 +252,9 @@ TEST_F(GlobalsTest, SettingsKeyThatCannotBeStoredLeavesTheDefaultsAndStartUpGoes
   // A hive on a read-only mount: the suite key is there, but creating the Settings key fails
   // when the hive file is written, and the backend raises that.
   writeString(HKEY_CURRENT_USER, "\\SOFTWARE\\Harwenn\\Tollery", "Language", "english.lng");
-  registry->setChangeHook([]() -> bool { throw reg::RegistryError("the hive cannot be written"); });
+  registry->setChangeHook([]() -> bool {
+    throw reg::RegistryError(msg::Message::value("the hive cannot be written"));
+  });
   ASSERT_NO_THROW(InitGlobalVars());
   EXPECT_EQ(GlobalVars.BackupsMax, 60);
   EXPECT_EQ(GlobalVars.BackupsDelete, 1);

@@ -170,8 +170,8 @@ class TransferDamage : public ::testing::Test {
       return "refused";
     }
     reg::setActiveBackend(hives);
-    const std::string machineRefusal = hives->changeRefusal(HKEY_LOCAL_MACHINE, kBrowser);
-    const std::string userRefusal = hives->changeRefusal(HKEY_CURRENT_USER, kQuarantine);
+    const std::string machineRefusal = hives->changeRefusal(HKEY_LOCAL_MACHINE, kBrowser).english();
+    const std::string userRefusal = hives->changeRefusal(HKEY_CURRENT_USER, kQuarantine).english();
     for (const auto* why : {&machineRefusal, &userRefusal})
       if (!why->empty()) EXPECT_NE(why->find(target), std::string::npos) << *why;
 

@@ -172,8 +172,8 @@ TEST_F(TransferOnHive, KeysKeepTheirClassLinkAndSecurity) {
     EXPECT_EQ(l->readStoredValue("SymbolicLinkValue"), raw(REG_LINK, utf16("\\REGISTRY\\X")));
   }
   // The hives pass the program's own check of every cell, security counts included.
-  EXPECT_EQ(fresh->changeRefusal(HKEY_CURRENT_USER, "Software"), "");
-  EXPECT_EQ(fresh->changeRefusal(HKEY_LOCAL_MACHINE, "SOFTWARE"), "");
+  EXPECT_EQ(fresh->changeRefusal(HKEY_CURRENT_USER, "Software").english(), "");
+  EXPECT_EQ(fresh->changeRefusal(HKEY_LOCAL_MACHINE, "SOFTWARE").english(), "");
   testsupport::expectReadableByOutsideParsers(files.software);
   testsupport::expectReadableByOutsideParsers(files.ntuser);
 }

@@ -45,7 +45,10 @@ std::uint32_t rootOf(const std::vector<std::uint8_t>& hive) {
 }
 
 std::optional<std::string> check(const std::vector<std::uint8_t>& hive, unsigned threads) {
-  return reg::hive::checkCells(reg::hive::Image{hive.data(), hive.size()}, rootOf(hive), threads);
+  const auto problem =
+      reg::hive::checkCells(reg::hive::Image{hive.data(), hive.size()}, rootOf(hive), threads);
+  if (!problem) return std::nullopt;
+  return problem->english();
 }
 
 std::string hexOf(std::size_t v) {
@@ -109,7 +112,7 @@ TEST(HiveCheck, ACheckStoppedFromOutsideSaysSo) {
   const auto verdict = reg::hive::checkCells(reg::hive::Image{sound.data(), sound.size()},
                                              rootOf(sound), 2, {&stop});
   ASSERT_TRUE(verdict.has_value());
-  EXPECT_NE(verdict->find("stopped"), std::string::npos) << *verdict;
+  EXPECT_NE(verdict->english().find("stopped"), std::string::npos) << verdict->english();
 }
 
 TEST(HiveCheck, OneThreadAndSeveralGiveTheSameVerdict) {

@@ -68,14 +68,15 @@ TEST_F(HiveHeader, AnUnfinishedWriteNamesTheLogsBesideTheHive) {
 
   HeaderCheck c = checkFile(hive_);
   EXPECT_EQ(c.verdict, HeaderCheck::ReadOnly);
-  EXPECT_NE(c.reason.find("none are beside it"), std::string::npos) << c.reason;
+  EXPECT_NE(c.reason.english().find("none are beside it"), std::string::npos) << c.reason.english();
 
   testsupport::writeFile(hive_ + ".LOG1", "logged changes");
   testsupport::writeFile(hive_ + ".LOG2", "");
   fs::create_directories(hive_ + ".LOG");  // a folder is no log
   c = checkFile(hive_);
   EXPECT_EQ(c.verdict, HeaderCheck::ReadOnly);
-  EXPECT_NE(c.reason.find("(NTUSER.DAT.LOG1, NTUSER.DAT.LOG2)"), std::string::npos) << c.reason;
+  EXPECT_NE(c.reason.english().find("(NTUSER.DAT.LOG1, NTUSER.DAT.LOG2)"), std::string::npos)
+      << c.reason.english();
 }
 
 TEST_F(HiveHeader, AFileCutOffIsRefused) {
@@ -85,7 +86,7 @@ TEST_F(HiveHeader, AFileCutOffIsRefused) {
   testsupport::writeFile(hive_, s);
   const HeaderCheck c = checkFile(hive_);
   EXPECT_EQ(c.verdict, HeaderCheck::Refused);
-  EXPECT_NE(c.reason.find("cut off"), std::string::npos) << c.reason;
+  EXPECT_NE(c.reason.english().find("cut off"), std::string::npos) << c.reason.english();
 }
 
 }  // namespace

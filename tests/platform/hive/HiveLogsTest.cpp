@@ -130,7 +130,7 @@ TEST(HiveLogs, EntriesSplitOverBothLogsAreAppliedInEitherPlacement) {
     ASSERT_EQ(r.outcome, Recovery::Recovered) << r.reason;
     EXPECT_EQ(r.applied, 2u);
     EXPECT_EQ(bins(r.image), bins(v.c));
-    EXPECT_EQ(r.from, firstIsLog1 ? "H.LOG1 and H.LOG2" : "H.LOG2 and H.LOG1");
+    EXPECT_EQ(r.from, firstIsLog1 ? "H.LOG1, H.LOG2" : "H.LOG2, H.LOG1");
   }
 }
 
@@ -167,7 +167,8 @@ TEST(HiveLogs, RecoveryStopsAtTheFirstEntryThatDoesNotCheckOut) {
     EXPECT_EQ(bins(r.image), bins(v.b)) << c.what;
     EXPECT_EQ(get32(r.image.data() + base::Sequence1), 10u) << c.what;
     if (*c.says) {
-      EXPECT_NE(r.stoppedAt.find(c.says), std::string::npos) << c.what << ": " << r.stoppedAt;
+      EXPECT_NE(r.stoppedAt.english().find(c.says), std::string::npos)
+          << c.what << ": " << r.stoppedAt.english();
     }
   }
 }
@@ -201,8 +202,10 @@ TEST(HiveLogs, ALogThatDoesNotApplyLeavesTheHiveUnrecovered) {
   for (const Case& c : cases) {
     const Recovery r = recover(dirty(v.a), {{"H.LOG1", c.log}});
     EXPECT_EQ(r.outcome, Recovery::NotApplied) << c.what;
-    EXPECT_NE(r.reason.find(c.says), std::string::npos) << c.what << ": " << r.reason;
-    EXPECT_NE(r.reason.find("H.LOG1"), std::string::npos) << c.what << ": " << r.reason;
+    EXPECT_NE(r.reason.english().find(c.says), std::string::npos)
+        << c.what << ": " << r.reason.english();
+    EXPECT_NE(r.reason.english().find("H.LOG1"), std::string::npos)
+        << c.what << ": " << r.reason.english();
   }
   EXPECT_EQ(recover(dirty(v.a), {}).outcome, Recovery::NotApplied);
 }
@@ -239,7 +242,8 @@ TEST(HiveLogs, OlderFormatLogsOfAnotherTimeOrCutOffDoNotApply) {
            {"half written", halfWritten, "sequence numbers differ"}}) {
     const Recovery r = recover(primary, {{"H.LOG", log}});
     EXPECT_EQ(r.outcome, Recovery::NotApplied) << what;
-    EXPECT_NE(r.reason.find(says), std::string::npos) << what << ": " << r.reason;
+    EXPECT_NE(r.reason.english().find(says), std::string::npos)
+        << what << ": " << r.reason.english();
   }
 }
 

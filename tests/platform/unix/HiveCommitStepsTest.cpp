@@ -197,7 +197,7 @@ TEST_F(CommitSteps, ANewVersionThatCannotKeepTheOwnerLeavesTheHiveReadOnlyAndSay
   plant({{WriteStep::Keep, EPERM}});
   const std::string before = readFile(files.ntuser);
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
   EXPECT_NE(why.find(files.ntuser), std::string::npos) << why;
   EXPECT_NE(why.find("owner and group could not be kept"), std::string::npos) << why;
   TRegistry r(b);
@@ -206,7 +206,7 @@ TEST_F(CommitSteps, ANewVersionThatCannotKeepTheOwnerLeavesTheHiveReadOnlyAndSay
   EXPECT_EQ(readFile(files.ntuser), before);
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE"}));
   // The other hive is not concerned.
-  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE"), "");
+  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").english(), "");
 }
 
 TEST_F(CommitSteps, ANewHiveThatCannotBePutInPlaceIsNotMade) {
@@ -255,7 +255,7 @@ TEST_F(CommitSteps, AnOwnerThatCannotBeKeptForRealLeavesTheHiveReadOnlyAndSaysWh
   // Root without CAP_CHOWN can write the file but cannot give a new one its owner.
   EXPECT_TRUE(testsupport::inProcessWithout({CAP_CHOWN}, [&] {
     HiveRegistry b(files);
-    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
     TRegistry r(b);
     r.RootKey = HKEY_CURRENT_USER;
     const bool refused = !r.OpenKey("\\Software\\Keep", true);
@@ -321,7 +321,7 @@ TEST_F(CommitOnMounts, HivesOnAReadOnlyVolumeOpenReadOnlyAndSayWhy) {
   const reg::HiveFiles seen{dir + "/view/SOFTWARE", dir + "/view/NTUSER.DAT", ""};
   const std::string before = readFile(files.ntuser);
   HiveRegistry b(seen);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
   EXPECT_NE(why.find(seen.ntuser), std::string::npos) << why;
   EXPECT_NE(why.find("read-only file system"), std::string::npos) << why;
   TRegistry r(b);

@@ -55,7 +55,7 @@ ino_t inodeOf(const std::string& file) {
 // Writes one value into the user hive through a registry of its own, as a block does.
 void change(const reg::HiveFiles& files, const std::string& value) {
   HiveRegistry b(files);
-  ASSERT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
+  ASSERT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english(), "");
   TRegistry r(b);
   r.RootKey = HKEY_CURRENT_USER;
   ASSERT_TRUE(r.OpenKey("\\Software\\Kept", true));
@@ -156,7 +156,7 @@ TEST_F(HiveFileAttributes, AnAttributeThatCannotBeKeptLeavesTheHiveReadOnlyAndSa
   // Without CAP_SYS_ADMIN the label can be read but not given to a new file.
   EXPECT_TRUE(testsupport::inProcessWithout({CAP_SYS_ADMIN}, [&] {
     HiveRegistry b(files);
-    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
     bool ok = why.find(files.ntuser) != std::string::npos &&
               why.find("security.label") != std::string::npos;
     if (!ok) std::fprintf(stderr, "the refusal: %s\n", why.c_str());
@@ -245,13 +245,13 @@ TEST_F(HiveFileAttributes, OnNtfsANamedStreamTooLargeToCarryLeavesTheHiveReadOnl
   ASSERT_EQ(mount->ntfs(image, at, 0), "");
   const std::string bytes = testsupport::readFile(files.ntuser);
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
   EXPECT_NE(why.find(files.ntuser), std::string::npos) << why;
   EXPECT_NE(why.find("user.payload"), std::string::npos) << why;
   TRegistry r(b);
   r.RootKey = HKEY_CURRENT_USER;
   EXPECT_FALSE(r.OpenKey("\\Software\\Kept", true));
-  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE"), "");
+  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").english(), "");
   EXPECT_TRUE(testsupport::readFile(files.ntuser) == bytes);
 }
 

@@ -460,7 +460,7 @@ TEST_F(HiveLookup, TwoSubkeysOfOneNameKeepTheHiveFromBeingWritten) {
       spoil(bytes, listOffset(files.ntuser, {"Software"}));
       writeFile(files.ntuser, bytes);
       HiveRegistry b(files);
-      const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+      const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
       EXPECT_NE(why.find("have the same name"), std::string::npos) << why;
       EXPECT_NE(why.find(files.ntuser), std::string::npos) << why;
       EXPECT_THROW(b.openKey(HKEY_CURRENT_USER, "\\Software\\K1", false)
@@ -475,6 +475,6 @@ TEST_F(HiveLookup, TwoSubkeysOfOneNameKeepTheHiveFromBeingWritten) {
     spoil(bytes, listOffset(files.ntuser, {"Software"}));
     writeFile(files.ntuser, bytes);
     HiveRegistry b(files);
-    EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
+    EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english(), "");
   }
 }

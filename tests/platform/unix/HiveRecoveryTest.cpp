@@ -106,7 +106,7 @@ TEST_F(HiveRecovery, EitherLogFormatIsReadAsWindowsWouldAndTheHiveCanBeChanged) 
       EXPECT_EQ(read(b, "\\Software\\Vendor", "kept"), "changed by the second logged change");
       EXPECT_EQ(read(b, "\\Software\\Adware", "Added"), "by the first logged change");
       EXPECT_EQ(bytesOf(files.ntuser), primary) << "reading wrote the primary";
-      EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor"), "");
+      EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor").english(), "");
       TRegistry r(b);
       r.RootKey = HKEY_CURRENT_USER;
       ASSERT_TRUE(r.OpenKey("\\Software\\Vendor", true));
@@ -153,7 +153,7 @@ TEST_F(HiveRecovery, ALogThatDoesNotApplyLeavesTheHiveReadOnlyWithTheReason) {
     HiveRegistry b(files);
     EXPECT_TRUE(b.recoveredHives().empty());
     EXPECT_EQ(read(b, "\\Software\\Vendor", "kept"), "as the primary holds it");
-    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor");
+    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor").english();
     EXPECT_NE(why.find("read-only"), std::string::npos) << why;
     EXPECT_NE(why.find(c.says), std::string::npos) << why;
     EXPECT_EQ(bytesOf(files.ntuser), primary);
@@ -167,6 +167,7 @@ TEST_F(HiveRecovery, ALinkedLogIsNotFollowed) {
   HiveRegistry b(files);
   EXPECT_TRUE(b.recoveredHives().empty());
   EXPECT_NE(b.changeRefusal(HKEY_CURRENT_USER, "\\Software")
+                .english()
                 .find("NTUSER.DAT.LOG1 is not a regular file"),
             std::string::npos);
 }

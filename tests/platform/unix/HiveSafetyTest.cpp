@@ -141,7 +141,7 @@ TEST_F(HiveSafety, AHeaderLengthThatLeavesOutBinsOpensReadOnly) {
   reseal(s);
   writeFile(files.ntuser, s);
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
   EXPECT_NE(why.find(files.ntuser), std::string::npos) << why;
   EXPECT_NE(why.find("read-only"), std::string::npos) << why;
   TRegistry r(b);
@@ -170,11 +170,12 @@ TEST_F(HiveSafety, ADirtyHiveOpensReadOnlyAndSaysWhy) {
   writeFile(files.ntuser + ".LOG2", "");
 
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor").english();
   for (const std::string& part : {files.ntuser, std::string("sequence numbers"),
                                   std::string("NTUSER.DAT.LOG1"), std::string("read-only")})
     EXPECT_NE(why.find(part), std::string::npos) << part << " in: " << why;
-  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Vendor"), "") << "the other hive";
+  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Vendor").english(), "")
+      << "the other hive";
 
   TRegistry r(b);
   r.RootKey = HKEY_CURRENT_USER;
@@ -226,7 +227,7 @@ TEST_F(HiveSafety, ASecondCopyOfTheProgramOnTheSameHivesOnlyReads) {
   // them, and writes nothing.
   EXPECT_TRUE(inAnotherProcess([&] {
     HiveRegistry second(files);
-    const std::string why = second.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+    const std::string why = second.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
     TRegistry s(second);
     s.RootKey = HKEY_CURRENT_USER;
     bool refused = false;
@@ -246,7 +247,7 @@ TEST_F(HiveSafety, ASecondCopyOfTheProgramOnTheSameHivesOnlyReads) {
   // A second registry of the same process shares the lock; the check before each commit keeps
   // it from writing over what the first wrote after it had read the file.
   HiveRegistry sameProcess(files);
-  EXPECT_EQ(sameProcess.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
+  EXPECT_EQ(sameProcess.changeRefusal(HKEY_CURRENT_USER, "\\Software").english(), "");
   TRegistry o(sameProcess);
   o.RootKey = HKEY_CURRENT_USER;
   ASSERT_TRUE(o.OpenKey("\\Software\\First", false));
@@ -349,7 +350,7 @@ TEST_F(HiveSafety, CellsUsedTwiceMakeTheHiveReadOnly) {
   writeFile(files.ntuser, s);
 
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
   EXPECT_NE(why.find("damaged cells"), std::string::npos) << why;
   EXPECT_NE(why.find("used twice"), std::string::npos) << why;
   TRegistry r(b);
@@ -549,8 +550,8 @@ TEST_F(HiveSafety, AChangeAskedAboutAndNotMadeLeavesTheFolderAsItWas) {
   const std::string software = readFile(files.software), ntuser = readFile(files.ntuser);
   {
     HiveRegistry b(files);
-    EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
-    EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE"), "");
+    EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english(), "");
+    EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").english(), "");
     // A change made and then dropped.
     reg::BatchScope batch(b);
     TRegistry r(b);
@@ -571,7 +572,7 @@ TEST_F(HiveSafety, AChangeAskedAboutAndNotMadeLeavesTheFolderAsItWas) {
   reseal(bytes);
   writeFile(files.ntuser, bytes);
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
   EXPECT_NE(why.find("damaged cells"), std::string::npos) << why;
   EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
   EXPECT_EQ(readFile(files.ntuser), bytes);
@@ -707,9 +708,9 @@ TEST_F(HiveSafety, OpenedReadOnlyNothingIsLockedRemovedOrWritten) {
     HiveRegistry b(readOnly);
     EXPECT_TRUE(b.openedReadOnly());
     EXPECT_EQ(b.leftoversRemoved(), 0u);
-    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
+    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
     EXPECT_NE(why.find("opened read-only"), std::string::npos) << why;
-    EXPECT_NE(b.knownRefusal().find("opened read-only"), std::string::npos);
+    EXPECT_NE(b.knownRefusal().english().find("opened read-only"), std::string::npos);
     TRegistry r(b);
     r.RootKey = HKEY_CURRENT_USER;
     EXPECT_FALSE(r.OpenKey("\\Software\\Ours", true));
@@ -735,7 +736,7 @@ TEST_F(HiveSafety, ACommitKeepsTheFilesModeAndOwner) {
   const int old = ::open(files.ntuser.c_str(), O_RDONLY);
   {
     HiveRegistry b(files);
-    ASSERT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software"), "");
+    ASSERT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english(), "");
     TRegistry r(b);
     r.RootKey = HKEY_CURRENT_USER;
     ASSERT_TRUE(r.OpenKey("\\Software\\Owned", true));
@@ -753,7 +754,7 @@ TEST_F(HiveSafety, ACommitKeepsTheFilesModeAndOwner) {
 TEST_F(HiveSafety, AHiveWithHardLinksOpensReadOnlyRatherThanPartingThem) {
   ASSERT_EQ(::link(files.ntuser.c_str(), (dir + "/NTUSER.backup").c_str()), 0);
   HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "");
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "").english();
   EXPECT_NE(why.find("hard links"), std::string::npos) << why;
   TRegistry r(b);
   r.RootKey = HKEY_CURRENT_USER;

@@ -1,0 +1,130 @@
+#pragma once
+// The language IDs of the messages that the program's layers below the front ends give (errors,
+// the reasons a change is refused), named; their English is in languages/english.lng, the one
+// place the texts are written. A test checks that every ID here has its text there.
+
+#include "platform/messages/Message.h"
+
+namespace msg::id {
+
+// Hive files: the header, the transaction logs, the check of the cells, the file itself, and
+// the writing of a new version. A fragment (lower case) follows "The registry hive file '...' ".
+inline constexpr Id ListOf{23600};
+inline constexpr Id HiveFileSays{23601};
+inline constexpr Id HiveTooShort{23602};
+inline constexpr Id HiveNotAHive{23603};
+inline constexpr Id HiveUnknownVersion{23604};
+inline constexpr Id HiveIsLog{23605};
+inline constexpr Id HiveBadChecksum{23606};
+inline constexpr Id HiveBadLength{23607};
+inline constexpr Id HiveCutOff{23608};
+inline constexpr Id HiveRootOutside{23609};
+inline constexpr Id HiveDirtyLogs{23610};
+inline constexpr Id HiveDirtyNoLogs{23611};
+inline constexpr Id HiveVersionNotWritten{23612};
+inline constexpr Id HiveFormatNotWritten{23613};
+inline constexpr Id LogNotALog{23614};
+inline constexpr Id LogBadChecksum{23615};
+inline constexpr Id LogOtherHive{23616};
+inline constexpr Id LogNotWhole{23617};
+inline constexpr Id LogOtherTime{23618};
+inline constexpr Id LogBadLength{23619};
+inline constexpr Id LogNoPageList{23620};
+inline constexpr Id LogShorterThanList{23621};
+inline constexpr Id LogPagesNotBins{23622};
+inline constexpr Id LogEntryAt{23623};
+inline constexpr Id LogEntryCutOff{23624};
+inline constexpr Id LogEntryBadHash{23625};
+inline constexpr Id LogEntryBadLength{23626};
+inline constexpr Id LogEntryBadPage{23627};
+inline constexpr Id LogOlder{23628};
+inline constexpr Id LogNoFollowingChanges{23629};
+inline constexpr Id LogBinsDoNotAddUp{23630};
+inline constexpr Id LogNoneBeside{23631};
+inline constexpr Id CellCheckStopped{23632};
+inline constexpr Id CellSecurityOvercounted{23633};
+inline constexpr Id CellNoBin{23634};
+inline constexpr Id CellBinDamaged{23635};
+inline constexpr Id CellBadSize{23636};
+inline constexpr Id CellNotUsed{23637};
+inline constexpr Id CellUsedTwice{23638};
+inline constexpr Id CellDamaged{23639};
+inline constexpr Id CellSecurityDamaged{23640};
+inline constexpr Id CellSecurityBadLink{23641};
+inline constexpr Id CellValueNameDamaged{23642};
+inline constexpr Id CellValueNameUndecodable{23643};
+inline constexpr Id CellValueDataDamaged{23644};
+inline constexpr Id CellKeyNameDamaged{23645};
+inline constexpr Id CellKeyWrongParent{23646};
+inline constexpr Id CellSubkeyListDamaged{23647};
+inline constexpr Id CellKeyDamaged{23648};
+inline constexpr Id CellKeyNameUndecodable{23649};
+inline constexpr Id CellSameNames{23650};
+inline constexpr Id CellNoBins{23651};
+inline constexpr Id CellKindSecurity{23652};
+inline constexpr Id CellKindValueList{23653};
+inline constexpr Id CellKindValue{23654};
+inline constexpr Id CellKindValueData{23655};
+inline constexpr Id CellKindKey{23656};
+inline constexpr Id CellKindClassName{23657};
+inline constexpr Id CellKindSubkeyList{23658};
+inline constexpr Id CellsUnmapped{23659};
+inline constexpr Id AttributeUnreadable{23660};
+inline constexpr Id AttributeTooLarge{23661};
+inline constexpr Id AttributesUnlisted{23662};
+inline constexpr Id AttributesOfNewUnlisted{23663};
+inline constexpr Id AttributeInherited{23664};
+inline constexpr Id AttributeNotKept{23665};
+inline constexpr Id HiveNotWritten{23666};
+inline constexpr Id OwnerNotKept{23667};
+inline constexpr Id AttributesUnreadable{23668};
+inline constexpr Id WriteRefused{23669};
+inline constexpr Id FolderNotFlushedPutBack{23670};
+inline constexpr Id HiveWrittenFolderNotFlushed{23671};
+inline constexpr Id HiveNotSaved{23672};
+inline constexpr Id HiveChangedSinceCheck{23673};
+inline constexpr Id HiveGone{23674};
+inline constexpr Id HiveNotExaminable{23675};
+inline constexpr Id HiveChangedByOther{23676};
+inline constexpr Id HiveNoReadBack{23677};
+inline constexpr Id HiveCannotOpen{23678};
+inline constexpr Id HiveCannotRead{23679};
+inline constexpr Id HiveNotRegular{23680};
+inline constexpr Id HiveDamaged{23681};
+inline constexpr Id HiveOpenedReadOnly{23682};
+inline constexpr Id HiveReadOnlyBecause{23683};
+inline constexpr Id LogNotRegular{23684};
+inline constexpr Id LogUnreadable{23685};
+inline constexpr Id LogsNotApplied{23686};
+inline constexpr Id LogsNoMemory{23687};
+inline constexpr Id LogsGiveBadHive{23688};
+inline constexpr Id HiveNotExaminableBecause{23689};
+inline constexpr Id HiveOnReadOnlyFs{23690};
+inline constexpr Id HiveFolderNotWritable{23691};
+inline constexpr Id HiveHardLinks{23692};
+inline constexpr Id HiveOtherOwner{23693};
+inline constexpr Id HiveNotMapped{23694};
+inline constexpr Id HiveDamagedCells{23695};
+inline constexpr Id HiveNotReplaceable{23696};
+inline constexpr Id ValueTooLarge{23697};
+inline constexpr Id ValueHoldsBytes{23698};
+inline constexpr Id HiveUnreadableValues{23699};
+inline constexpr Id TooManyValues{23700};
+inline constexpr Id FolderNotOpened{23701};
+inline constexpr Id FolderNotRead{23702};
+inline constexpr Id FolderLocked{23703};
+inline constexpr Id HiveForTwoRoots{23704};
+inline constexpr Id LinkLeadsOut{23705};
+inline constexpr Id KeyOutsideHives{23706};
+
+// The registry backends and their accessor.
+inline constexpr Id RegistryReadOnlyView{23720};
+inline constexpr Id NoBackend{23721};
+inline constexpr Id RegistryOpenedReadOnly{23722};
+inline constexpr Id InvalidDataType{23723};
+inline constexpr Id SetDataFailed{23724};
+inline constexpr Id TwoSentences{23725};
+inline constexpr Id WindowsRefused{23281};
+inline constexpr Id AdminRightsNeeded{23282};
+
+}  // namespace msg::id
