@@ -16,7 +16,7 @@ struct MainWindowDesign {
       "btnhelp", {406, 494, 82, 24}, layout::akRight | layout::akBottom, "Help", "10004"};
   static constexpr layout::ControlDesign CloseButton{
       "btnclose", {317, 494, 82, 24}, layout::akRight | layout::akBottom, "Close", "10014"};
-  // Not in the window's design: opens another Windows installation (the Linux program). At the
+  // Not in the window's design: opens another Windows installation. At the
   // left of the bottom row, where the design has nothing, so every designed control keeps its
   // place; after Close in keyboard order.
   static constexpr layout::ControlDesign OpenButton{

@@ -19,6 +19,7 @@
 #include "winui/Application.h"
 #include "winui/Clipboard.h"
 #include "winui/FocusOrder.h"
+#include "winui/OpenInstallationDialog.h"
 #include "winui/RememberedWindow.h"
 #include "winui/hijackrestore.h"
 
@@ -38,7 +39,16 @@ Tfrmmain::Tfrmmain(std::vector<TPageFactory> pageTable)
                          Design::HelpButton.Anchors, Design::HelpButton.DesignCaption);
   btnclose = Add<TButton>(Design::CloseButton.Name, ToRect(Design::CloseButton.Bounds),
                           Design::CloseButton.Anchors, Design::CloseButton.DesignCaption);
+  btnopen = Add<TButton>(Design::OpenButton.Name, ToRect(Design::OpenButton.Bounds),
+                         Design::OpenButton.Anchors, Design::OpenButton.DesignCaption);
   pages_.resize(TabSheets.size());
+  if (const installation::Installation* inst = installation::current()) shown_ = *inst;
+  if (const auto backend = reg::activeBackendShared()) shownReadOnly_ = backend->openedReadOnly();
+  ChooseInstallation = [this](HWND owner) {
+    return ::ChooseInstallation(owner, shown_ ? shown_->root : "", shown_ ? shown_->userName : "",
+                                shownReadOnly_);
+  };
+  ActivateLiveRegistry = ::ActivateLiveRegistry;
 
   FormCreate();
 
@@ -49,6 +59,7 @@ Tfrmmain::Tfrmmain(std::vector<TPageFactory> pageTable)
   };
   btnhelp->OnClick = [this] { btnhelpClick(); };
   btnclose->OnClick = [this] { btncloseClick(); };
+  btnopen->OnClick = [this] { btnopenClick(); };
   // The place the window had when it was last closed; the first start keeps the designed one.
   rememberedwindow::RestorePlace(Handle());
 }
@@ -62,10 +73,14 @@ void Tfrmmain::FormCreate() {
   Application().Title = LangText(Design::TitleId);
   // Opened read-only: the title says so.
   const auto backend = reg::activeBackendShared();
-  SetCaption(LangText(Design::TitleId) + (backend && backend->openedReadOnly()
-                                              ? " - " + LangPlainText("23241")
-                                              : std::string()));
+  // Another installation than this computer's: the title says which.
+  const std::string where =
+      shown_ ? " - " + LangPlainText("23191", shown_->root, shown_->userName) : std::string();
+  SetCaption(
+      LangText(Design::TitleId) + where +
+      (backend && backend->openedReadOnly() ? " - " + LangPlainText("23241") : std::string()));
   btnclose->SetCaption(LangText(Design::CloseButton.CaptionId));
+  btnopen->SetCaption(LangText(Design::OpenButton.CaptionId));
   btnhelp->SetCaption(LangText(Design::HelpButton.CaptionId));
   for (int i = 0; i < program::kTabCount; ++i)
     PageControl1->SetTabCaption(i, LangText(program::kTabs[i].CaptionId));

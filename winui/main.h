@@ -1,16 +1,24 @@
 #pragma once
 // Unit main of the Windows program: the main window with the program's tabs (program/Tabs.h),
-// Help and Close, laid out as program/MainWindowDesign.h gives it, and the keys that save the
-// report and copy a row.
+// Help and Close, laid out as program/MainWindowDesign.h gives it, Open... for another
+// installation, and the keys that save the report and copy a row.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/globals.h"
+#include "platform/installation/Installation.h"
 #include "program/MainWindowDesign.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
 #include "winui/PageControl.h"
 #include "winui/PageTable.h"
+
+// This computer's registry made the one the program works on, as the program starts with it
+// (refusals in the user's words; `readOnly`: every change refused).
+void ActivateLiveRegistry(bool readOnly);
 
 class Tfrmmain : public winui::TForm {
  public:
@@ -21,11 +29,29 @@ class Tfrmmain : public winui::TForm {
   std::vector<winui::TTabSheet*> TabSheets;  // in tab order
   winui::TButton* btnhelp = nullptr;
   winui::TButton* btnclose = nullptr;
+  winui::TButton* btnopen = nullptr;  // opens another Windows installation
+
+  // Asks which installation to open (the open dialog; tests put their answer in its place).
+  std::function<std::optional<installation::Settings>(HWND owner)> ChooseInstallation;
+  // Make a folder installation, or this computer's registry, the one the program works on
+  // (tests give theirs).
+  std::function<void(const installation::Installation&)> ActivateInstallation =
+      installation::activate;
+  std::function<void(bool readOnly)> ActivateLiveRegistry;
+  // Reads the program-wide record afresh from the registry just opened (tests keep theirs).
+  std::function<void()> ReadGlobalVars = InitGlobalVars;
 
   void FormCreate();
   void PageControl1Change(winui::TControl* sender);
   void btnhelpClick();
   void btncloseClick();
+  void btnopenClick();
+  // Closes every page, lets go of the registry shown now and opens the one of `settings` (no
+  // windowsRoot: this computer's), its pages afresh. False, with the registry as it was, when
+  // it cannot be opened (the message says why).
+  bool OpenInstallation(const installation::Settings& settings);
+  // The folder installation shown; nothing while it is this computer's registry.
+  const std::optional<installation::Installation>& Shown() const { return shown_; }
   // Saves the report of every tab in the form the file's extension names (Ctrl+S).
   void SaveReport();
   // Puts the selected row's line of the report's text form on the clipboard (Ctrl+C on a list);
@@ -56,6 +82,9 @@ class Tfrmmain : public winui::TForm {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void KeepFocus();
   std::vector<TPageFactory> pageTable_;
   std::vector<std::unique_ptr<winui::TForm>> pages_;
+  std::optional<installation::Installation> shown_;
+  bool shownReadOnly_ = false;
 };

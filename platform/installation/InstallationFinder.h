@@ -13,6 +13,9 @@ namespace installation {
 // True when `folder` holds a Windows installation: Windows/System32/config/SOFTWARE is a
 // regular file in it.
 bool holdsInstallation(const std::string& folder);
+// The file holdsInstallation looks for in `folder`, as a message names it: on Windows
+// E:\Windows\System32\config\SOFTWARE; on Linux its names are matched without regard to case.
+std::string softwareHive(const std::string& folder);
 
 // The installations on the given volumes (mount points): each volume's own folder and each
 // folder one level below it that holds one, in the volumes' order, each once.

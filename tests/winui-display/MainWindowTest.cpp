@@ -191,7 +191,7 @@ TEST_F(MainWindow, MovedControlsPaintAfreshAndTheWindowKeepsItsDesignSizeAtLeast
   expectRect(form.btnclose->BoundsRect(), 317, 494, 82, 24);
 }
 
-TEST_F(MainWindow, KeyboardOrderIsTabsThePageHelpClose) {
+TEST_F(MainWindow, KeyboardOrderIsTabsThePageHelpCloseOpen) {
   std::vector<TPageFactory> t = table();
   t[1] = nullptr;
   Tfrmmain form(t);
@@ -200,20 +200,21 @@ TEST_F(MainWindow, KeyboardOrderIsTabsThePageHelpClose) {
   EXPECT_EQ(winui::TabStops(form.Handle()),
             (std::vector<HWND>{form.PageControl1->Handle(), page->vtree1->Handle(),
                                page->btnblock->Handle(), form.btnhelp->Handle(),
-                               form.btnclose->Handle()}));
+                               form.btnclose->Handle(), form.btnopen->Handle()}));
   ClickTab(*form.PageControl1, 1);  // an empty sheet
   EXPECT_EQ(winui::TabStops(form.Handle()),
             (std::vector<HWND>{form.PageControl1->Handle(), form.btnhelp->Handle(),
-                               form.btnclose->Handle()}));
+                               form.btnclose->Handle(), form.btnopen->Handle()}));
   // Tab and Shift+Tab walk that order round.
   form.PageControl1->SetFocus();
   EXPECT_TRUE(form.DialogKey(VK_TAB, false, false));
   EXPECT_EQ(::GetFocus(), form.btnhelp->Handle());
   form.DialogKey(VK_TAB, false, false);
   form.DialogKey(VK_TAB, false, false);
+  form.DialogKey(VK_TAB, false, false);
   EXPECT_EQ(::GetFocus(), form.PageControl1->Handle());
   form.DialogKey(VK_TAB, false, true);
-  EXPECT_EQ(::GetFocus(), form.btnclose->Handle());
+  EXPECT_EQ(::GetFocus(), form.btnopen->Handle());
 }
 
 TEST_F(MainWindow, CtrlTabMovesBetweenTheTabs) {

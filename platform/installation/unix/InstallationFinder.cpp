@@ -57,6 +57,11 @@ constexpr std::uint64_t kTicksTo1970 = 116444736000000000ull;
 
 }  // namespace
 
+std::string softwareHive(const std::string& folder) {
+  const std::string base = withoutTrailingSlash(folder);
+  return (base == "/" ? "" : base) + "/Windows/System32/config/SOFTWARE";
+}
+
 bool holdsInstallation(const std::string& folder) {
   auto software = files::findPathNoCase(folder, {"Windows", "System32", "config", "SOFTWARE"});
   return software && isRegularFile(*software);

@@ -1,0 +1,142 @@
+// Windows: choosing an installation folder (another Windows on an attached disk, "E:\"). The
+// folder and profile are checked as on Linux; opening its hive files through the hive layer is
+// not in this build yet, so activate refuses with a message that says so and the program stays
+// on the registry it shows.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/installation/Installation.h"
+#include "platform/installation/InstallationFinder.h"
+#include "platform/text/CaseFold.h"
+
+namespace installation {
+
+namespace {
+
+std::string filled(std::string text, const std::string& s1, const std::string& s2) {
+  for (std::size_t at = 0; (at = text.find("%s2", at)) != std::string::npos; at += s2.size())
+    text.replace(at, 3, s2);
+  for (std::size_t at = 0; (at = text.find("%s", at)) != std::string::npos; at += s1.size())
+    text.replace(at, 2, s1);
+  return text;
+}
+
+std::optional<std::string> setting(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  return list;
+}
+
+std::optional<Installation>& activeInstallation() {
+  static std::optional<Installation> active;
+  return active;
+}
+
+}  // namespace
+
+InstallationError::InstallationError(std::string id, const std::string& english, std::string s1,
+                                     std::string s2)
+    : std::runtime_error(filled(english, s1, s2)),
+      id(std::move(id)),
+      s1(std::move(s1)),
+      s2(std::move(s2)) {}
+
+AmbiguousProfile::AmbiguousProfile(const std::string& root, std::vector<std::string> names)
+    : InstallationError(names.empty() ? "23262" : "23263",
+                        names.empty()
+                            ? "The Windows installation at \"%s\" has no user profile with a hive "
+                              "(Users/<name>/NTUSER.DAT)."
+                            : "The Windows installation at \"%s\" has several user profiles (%s2): "
+                              "choose one.",
+                        root, listed(names)),
+      profiles(std::move(names)) {}
+
+Settings settingsFromEnvironment() {
+  Settings s{setting("FERROWICK_WINDOWS_ROOT"), setting("FERROWICK_WINDOWS_USER"), std::nullopt,
+             std::nullopt};
+  s.readOnly = setting("FERROWICK_READ_ONLY").value_or("") == "1";
+  return s;
+}
+
+std::string embeddedFolder(const Settings&) {
+  throw InstallationError("23250",
+                          "FERROWICK_WINDOWS_ROOT is set but empty. Set it to the folder of a "
+                          "Windows installation's drive C:, or unset it to work on the embedded "
+                          "installation.");
+}
+
+void createEmbedded(const std::string& root, const std::optional<std::string>&) {
+  throw InstallationError("23259", "The folder \"%s\" cannot be created: %s2.", root, "");
+}
+
+Installation locate(const Settings& s) {
+  if (!s.windowsRoot || s.windowsRoot->empty())
+    throw InstallationError("23250",
+                            "FERROWICK_WINDOWS_ROOT is set but empty. Set it to the folder of a "
+                            "Windows installation's drive C:, or unset it to work on the "
+                            "embedded installation.");
+  Installation inst;
+  inst.root = *s.windowsRoot;
+  while (inst.root.size() > 3 && (inst.root.back() == '\\' || inst.root.back() == '/'))
+    inst.root.pop_back();
+  const DWORD a = ::GetFileAttributesA(inst.root.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES)
+    throw InstallationError("23252", "The folder \"%s\" does not exist.", inst.root);
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY))
+    throw InstallationError("23253", "\"%s\" is not a folder.", inst.root);
+  if (!holdsInstallation(inst.root))
+    throw InstallationError(
+        "23254",
+        "\"%s\" holds no Windows installation: there is no \"%s2\". Choose the folder that holds "
+        "the folders Windows and Users (the installation's drive C:).",
+        inst.root, softwareHive(inst.root));
+  inst.hives.software = softwareHive(inst.root);
+  const std::vector<Profile> profiles = findProfiles(inst.root);
+  std::vector<std::string> names;
+  for (const Profile& p : profiles) names.push_back(p.name);
+  const Profile* chosen = nullptr;
+  if (s.windowsUser) {
+    for (const Profile& p : profiles)
+      if (text::sameName(p.name, *s.windowsUser)) chosen = &p;
+    if (!chosen)
+      throw InstallationError(
+          "23256", "There is no user hive \"%s\". The profiles with one are: %s2.",
+          inst.root + "\\Users\\" + *s.windowsUser + "\\NTUSER.DAT", listed(names));
+  } else if (profiles.size() == 1) {
+    chosen = &profiles.front();
+  } else {
+    throw AmbiguousProfile(inst.root, names);
+  }
+  inst.userName = chosen->name;
+  inst.hives.ntuser = chosen->hive;
+  inst.hives.readOnly = s.readOnly;
+  return inst;
+}
+
+const Installation* current() {
+  const auto& active = activeInstallation();
+  return active ? &*active : nullptr;
+}
+
+void activate(const Installation& inst) {
+  throw InstallationError(
+      "23286",
+      "This build of the Windows program cannot open the registry hives of another installation "
+      "(%s) yet; it shows this computer's registry.",
+      inst.root);
+}
+
+Installation openFromEnvironment() {
+  Installation inst = locate(settingsFromEnvironment());
+  activate(inst);
+  return inst;
+}
+
+}  // namespace installation
