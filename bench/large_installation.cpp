@@ -31,6 +31,7 @@
 
 #include "bench/installation/LargeInstallation.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/CommandLineInstallations.h"
 #include "bench/support/FloorRuns.h"
 #include "bench/support/ListingRuns.h"
 #include "bench/support/ResultTable.h"
@@ -263,43 +264,21 @@ int runAsChild(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--child") return runAsChild(argc, argv);
 
-  bool table = false;
-  std::vector<std::string> toGenerate;
-  std::vector<char*> rest{argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--installation=", 0) == 0) {
-      const std::string given = a.substr(15);
-      const auto eq = given.find('=');
-      if (eq == std::string::npos) {
-        std::fprintf(stderr, "--installation=NAME=DIR expected, not %s\n", a.c_str());
-        return 2;
-      }
-      installations.push_back({given.substr(0, eq), given.substr(eq + 1), {}, {}, {}});
-    } else if (a.rfind("--generate=", 0) == 0) {
-      toGenerate.push_back(a.substr(11));
-    } else if (a == "--table") {
-      table = true;
-    } else {
-      rest.push_back(argv[i]);
-    }
+  benchrun::CommandLineInstallations given(argc, argv, {"tiny", "small"}, "large_installation",
+                                           "large-installation-");
+  if (!given.error().empty()) {
+    std::fprintf(stderr, "%s\n", given.error().c_str());
+    return 2;
   }
-  if (installations.empty() && toGenerate.empty()) toGenerate = {"tiny", "small"};
-  std::string generated;
-  if (!toGenerate.empty()) {
-    generated =
-        (fs::temp_directory_path() / ("large-installation-" + std::to_string(::getpid()))).string();
-    try {
-      for (const std::string& name : toGenerate) {
-        const std::string dir = generated + "/" + name;
-        benchinstall::writeInstallation(dir, benchinstall::shapeNamed(name));
-        installations.push_back({name, dir, {}, {}, {}});
-      }
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "large_installation: %s\n", e.what());
-      fs::remove_all(generated);
-      return 2;
-    }
+  for (const auto& inst : given.installations())
+    installations.push_back({inst.name, inst.dir, {}, {}, {}});
+  bool table = false;
+  std::vector<char*> rest;
+  for (char* a : given.rest()) {
+    if (std::string(a) == "--table")
+      table = true;
+    else
+      rest.push_back(a);
   }
   for (auto& inst : installations) inst.hives = hivesOf(inst.dir);
   // The pages are asked which keys they list from; that needs an application object.
@@ -321,6 +300,5 @@ int main(int argc, char** argv) {
       results.setHiveSize(inst.name, static_cast<double>(fs::file_size(inst.hives.software)) / 1e6);
     results.print(names);
   }
-  if (!generated.empty()) fs::remove_all(generated);
   return failedRuns == 0 ? 0 : 1;
 }

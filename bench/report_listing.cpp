@@ -10,52 +10,33 @@
 // the medians and the ratio report : window are printed for each installation.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTabWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main.h"
-#include "bench/installation/LargeInstallation.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/CommandLineInstallations.h"
+#include "bench/support/ListingRuns.h"
 #include "core/globals.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/installation/Installation.h"
 #include "platform/registry/RegistryBackend.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-struct Installation {
-  std::string name, dir;
-};
+using Installation = benchrun::NamedInstallation;
 std::vector<Installation> installations;
 // (what, installation) -> wall seconds and peak MB of every run.
 std::map<std::pair<std::string, std::string>, std::vector<std::pair<double, double>>> figures;
 int failedRuns = 0;
-
-// Answers every question with Yes; an error box fails the run.
-class YesDialogs : public dialogs::DialogService {
- public:
-  int messageBox(void*, const std::string&, const std::string&, unsigned) override {
-    return dialogs::IdYes;
-  }
-  bool inputQuery(const std::string&, const std::string&, std::string&) override { return true; }
-  void showError(const std::string& message) override {
-    std::fprintf(stderr, "error box: %s\n", message.c_str());
-    failed = true;
-  }
-  bool failed = false;
-};
 
 // In a child: the program's window on the installation the environment names, every tab shown.
 int runWindowTabs(int argc, char** argv) {
@@ -66,15 +47,9 @@ int runWindowTabs(int argc, char** argv) {
     benchrun::reportPhase(name, std::chrono::duration<double>(now - last).count());
     last = now;
   };
-  try {
-    installation::openFromEnvironment();
-    InitGlobalVars();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  if (!benchrun::openInstallation()) return 1;
   phase("installation");
-  auto box = std::make_shared<YesDialogs>();
+  auto box = std::make_shared<benchrun::YesDialogs>();
   {
     QApplication app(argc, argv);
     dialogs::setService(box);
@@ -171,47 +146,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unknown child mode %s\n", argv[2]);
     return 2;
   }
-  std::vector<std::string> toGenerate;
-  std::vector<char*> rest{argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--installation=", 0) == 0) {
-      const std::string given = a.substr(15);
-      const auto eq = given.find('=');
-      if (eq == std::string::npos) {
-        std::fprintf(stderr, "--installation=NAME=DIR expected, not %s\n", a.c_str());
-        return 2;
-      }
-      installations.push_back({given.substr(0, eq), given.substr(eq + 1)});
-    } else if (a.rfind("--generate=", 0) == 0) {
-      toGenerate.push_back(a.substr(11));
-    } else {
-      rest.push_back(argv[i]);
-    }
+  benchrun::CommandLineInstallations given(argc, argv, {"tiny"}, "report_listing", "report-bench-");
+  if (!given.error().empty()) {
+    std::fprintf(stderr, "%s\n", given.error().c_str());
+    return 2;
   }
-  if (installations.empty() && toGenerate.empty()) toGenerate = {"tiny"};
-  std::string generated;
-  if (!toGenerate.empty()) {
-    generated =
-        (fs::temp_directory_path() / ("report-bench-" + std::to_string(::getpid()))).string();
-    try {
-      for (const std::string& name : toGenerate) {
-        const std::string dir = generated + "/" + name;
-        benchinstall::writeInstallation(dir, benchinstall::shapeNamed(name));
-        installations.push_back({name, dir});
-      }
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "report_listing: %s\n", e.what());
-      fs::remove_all(generated);
-      return 2;
-    }
-  }
+  installations = given.installations();
+  std::vector<char*>& rest = given.rest();
   for (const auto& inst : installations) registerFor(inst);
   int restArgc = static_cast<int>(rest.size());
   benchmark::Initialize(&restArgc, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   printTable();
-  if (!generated.empty()) fs::remove_all(generated);
   return failedRuns == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "restore/RestoreCommands.h"
 
+#include <algorithm>
+
 #include "core/functions.h"
 #include "core/globals.h"
 #include "core/globaltypes.h"
@@ -14,15 +16,22 @@ constexpr const char* NotWrittenFallback =
     "%s could not be written under %s2. The settings before it in the list were restored, it and "
     "the ones after it were not.";
 
+// Used when the language file has no text for settings whose keys could not be opened.
+constexpr const char* NotOpenedFallback =
+    "%s of them could not be restored, because their keys could not be opened or made: %s2.";
+
+// The view, as the rows are marked, when the key is the one of a view; else empty.
+std::string ViewMarker(const RestoreItem& item) {
+  return item.View == reg::RegView::Bits32   ? " " + LangText("23200")
+         : item.View == reg::RegView::Bits64 ? " " + LangText("23201")
+                                             : std::string();
+}
+
 // The message of a restore value the registry refused: the value, its key and, where the
 // registry can tell, why.
 std::string NotWrittenText(const RestoreItem& item) {
   const std::string name = item.ValueName.empty() ? "(Default)" : item.ValueName;
-  // The view, as the rows are marked, when the key is the one of a view.
-  const std::string marker = item.View == reg::RegView::Bits32   ? " " + LangText("23200")
-                             : item.View == reg::RegView::Bits64 ? " " + LangText("23201")
-                                                                 : std::string();
-  const std::string key = RootKeyName(item.RootKey) + item.KeyPath + marker;
+  const std::string key = RootKeyName(item.RootKey) + item.KeyPath + ViewMarker(item);
   std::string text = LangText("23280", name, key);
   if (text.empty()) {
     text = NotWrittenFallback;
@@ -31,6 +40,29 @@ std::string NotWrittenText(const RestoreItem& item) {
   }
   const msg::Message why = reg::activeBackend().changeRefusal(item.RootKey, item.KeyPath);
   return why.empty() ? text : text + " " + LangMessage(why);
+}
+
+// The message after a restore: how many settings were written and, when the keys of some ticked
+// ones could not be opened, how many and which were not.
+std::string RestoredText(const std::vector<RestoreRow>& rows, const std::vector<int>& written) {
+  std::string text = LangText("23035", std::to_string(written.size()));
+  int missed = 0;
+  std::string names;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].Checked ||
+        std::find(written.begin(), written.end(), static_cast<int>(i)) != written.end())
+      continue;
+    ++missed;
+    names += (names.empty() ? "" : ", ") + rows[i].Item.SettingName + ViewMarker(rows[i].Item);
+  }
+  if (missed == 0) return text;
+  std::string more = LangPlainText("23290", std::to_string(missed), names);
+  if (more.empty()) {
+    more = NotOpenedFallback;
+    more.replace(more.find("%s2"), 3, names);
+    more.replace(more.find("%s"), 2, std::to_string(missed));
+  }
+  return text + " " + more;
 }
 }  // namespace
 
@@ -119,9 +151,13 @@ bool RestoreTickedSettings(const std::vector<RestoreRow>& rows, void* owner,
                      dialogs::MbOkCancel | dialogs::MbIconWarning) != dialogs::IdOk)
     return false;
   if (BackupPending) BackupBrowserKeys();
-  WriteTickedSettings(rows, written);
-  box.messageBox(owner, LangText("23035", std::to_string(CountCheckedRows(rows))),
-                 LangText("10045"), dialogs::MbOk | dialogs::MbIconInformation);
+  std::vector<int> ownList;
+  std::vector<int>& done = written ? *written : ownList;
+  WriteTickedSettings(rows, &done);
+  // A setting whose key could not be opened was not restored, and the message says so.
+  const bool all = static_cast<int>(done.size()) == CountCheckedRows(rows);
+  box.messageBox(owner, RestoredText(rows, done), LangText("10045"),
+                 dialogs::MbOk | (all ? dialogs::MbIconInformation : dialogs::MbIconWarning));
   return true;
 }
 

@@ -25,14 +25,16 @@ int FirstColumnWidth(int listWidth, int column1, int column2, int widestName);
 int CountCheckedRows(const std::vector<RestoreRow>& rows);
 
 // Writes the restore value of every ticked row as REG_SZ, in list order, creating missing keys;
-// a key that cannot be opened is passed over. A refused write raises the registry's error: the
-// rows before it stay written, the later ones are not written.
-void WriteTickedSettings(const std::vector<RestoreRow>& rows);
+// a key that cannot be opened is passed over, and its row is not written. A refused write raises
+// the registry's error: the rows before it stay written, the later ones are not written.
+// `written` gets the indexes of the rows written, also when a write was refused.
+void WriteTickedSettings(const std::vector<RestoreRow>& rows, std::vector<int>* written = nullptr);
 
 // The restore command: asks (OK and Cancel, warning icon, owned by `owner`); on OK takes the
-// snapshot when one is owed, writes the ticked rows and tells how many rows were ticked. False
-// when the user cancelled. Errors of the snapshot or of a write reach the caller, and then no
-// message follows.
+// snapshot when one is owed, writes the ticked rows and tells how many settings were restored.
+// Ticked settings whose keys could not be opened were not: the message then says how many and
+// names them, with a warning icon. False when the user cancelled. Errors of the snapshot or of a
+// write reach the caller, and then no message follows; `written` still gets the rows written.
 bool RestoreTickedSettings(const std::vector<RestoreRow>& rows, void* owner,
                            std::vector<int>* written = nullptr);
 

@@ -38,19 +38,13 @@ class Phases {
   Clock::time_point last_ = Clock::now();
 };
 
-// Answers every question with Yes and records nothing.
-class YesDialogs : public dialogs::DialogService {
- public:
-  int messageBox(void*, const std::string&, const std::string&, unsigned) override {
-    return dialogs::IdYes;
-  }
-  bool inputQuery(const std::string&, const std::string&, std::string&) override { return true; }
-  void showError(const std::string& message) override {
-    std::fprintf(stderr, "error box: %s\n", message.c_str());
-    failed = true;
-  }
-  bool failed = false;
-};
+void closeInstallation(Phases& phases) {
+  FreeGlobalVars();
+  reg::setActiveBackend(nullptr);
+  phases.end("closed");
+}
+
+}  // namespace
 
 bool openInstallation() {
   try {
@@ -63,13 +57,18 @@ bool openInstallation() {
   }
 }
 
-void closeInstallation(Phases& phases) {
-  FreeGlobalVars();
-  reg::setActiveBackend(nullptr);
-  phases.end("closed");
+int YesDialogs::messageBox(void*, const std::string&, const std::string&, unsigned) {
+  return dialogs::IdYes;
 }
 
-}  // namespace
+bool YesDialogs::inputQuery(const std::string&, const std::string&, std::string&) {
+  return true;
+}
+
+void YesDialogs::showError(const std::string& message) {
+  std::fprintf(stderr, "error box: %s\n", message.c_str());
+  failed = true;
+}
 
 std::vector<AddonPageEntry> addonPages() {
   std::vector<AddonPageEntry> out;

@@ -8,9 +8,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/registry/RegistryConstants.h"
 
 namespace benchrun {
+
+// Opens the installation the environment names and the program-wide record, as the program's
+// start does; false (said on stderr) when it cannot be opened.
+bool openInstallation();
+
+// Answers every question with Yes; an error box is said on stderr and fails the run.
+class YesDialogs : public dialogs::DialogService {
+ public:
+  int messageBox(void*, const std::string&, const std::string&, unsigned) override;
+  bool inputQuery(const std::string&, const std::string&, std::string&) override;
+  void showError(const std::string& message) override;
+  bool failed = false;
+};
 
 // The add-on pages of the main window's page table that exist in this build: tab index and a
 // short name. New pages join by joining the table.

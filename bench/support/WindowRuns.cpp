@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/main.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/ListingRuns.h"
 #include "core/globals.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/installation/Installation.h"
@@ -65,13 +66,7 @@ int showUntilPainted(QWidget& window, PhaseClock& clock) {
 
 int runProgramWindow(int argc, char** argv) {
   PhaseClock clock;
-  try {
-    installation::openFromEnvironment();
-    InitGlobalVars();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  if (!openInstallation()) return 1;
   clock.end("installation");
   int rc = 0;
   {

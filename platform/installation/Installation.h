@@ -76,6 +76,10 @@ Installation locate(const Settings& settings);
 // the root of drive C: and the system information. Raises InstallationError.
 void activate(const Installation& inst);
 
+// Undoes activate: no installation is current, and the registry backend, the root of drive C:
+// and the system information are the ones of no installation.
+void deactivate();
+
 // locate + activate for the settings in the environment.
 Installation openFromEnvironment();
 

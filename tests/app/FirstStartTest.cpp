@@ -65,9 +65,7 @@ class FirstStart : public ::testing::Test {
   }
   void Stop() {
     FreeGlobalVars();
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
   }
 
   static QTreeView* ListOf(Tfrmmain& form, int tab) {

@@ -91,9 +91,7 @@ class LookingWritesNothing : public ::testing::Test {
   }
   void Stop() {
     FreeGlobalVars();
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
   }
 
   // The main window on the active registry: every tab shown, the first rows of each list

@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/globaltypes.h"
 #include "platform/help/Help.h"
+#include "platform/installation/Installation.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/sysinfo/SystemInfo.h"
@@ -67,6 +68,8 @@ class MainWindowTest : public ::testing::Test {
     chosen = english;
     GlobalVars.LanguageStrings = &chosen;
     GlobalVars.DefaultLanguageStrings = &english;
+    // The window of no installation: its title names none.
+    installation::deactivate();
     registry = std::make_shared<reg::MemoryRegistry>();
     reg::setActiveBackend(registry);
     dialogs = std::make_shared<testsupport::ScriptedDialogs>();

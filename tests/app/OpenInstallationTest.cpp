@@ -54,9 +54,7 @@ class OpenInstallation : public ::testing::Test {
   }
   void TearDown() override {
     FreeGlobalVars();
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
     dialogs::setService(nullptr);
     if (!dir_.empty()) fs::remove_all(dir_);
   }

@@ -60,9 +60,7 @@ class ReportWindow : public ::testing::Test {
   void TearDown() override {
     dialogs::setService(nullptr);
     FreeGlobalVars();
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
   }
 
   static QTreeView* ListOf(Tfrmmain& form, int tab) {

@@ -88,9 +88,7 @@ TEST(Startup, FirstRunOnTheEmbeddedInstallation) {
   // The settings start-up settled are stored with the first change.
   testsupport::makeFirstChange();
   FreeGlobalVars();
-  reg::setActiveBackend(nullptr);
-  sysinfo::setActive(nullptr);
-  files::setInstallationRoot("");
+  installation::deactivate();
 
   const std::string ntuser = inst.root + "/Users/User/NTUSER.DAT";
   const std::vector<std::string> suite = {"SOFTWARE", "Harwenn", "Tollery"};
@@ -127,9 +125,7 @@ class MountedStartup : public ::testing::Test {
   }
   void TearDown() override {
     FreeGlobalVars();
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
     std::filesystem::remove_all(dir);
   }
   // Starts as the program does, with the program folder at the source tree; the start-up error.

@@ -70,7 +70,7 @@ TEST_P(Commands, RestoreAsksWritesTheTickedRowsAsStringsAndCountsThem) {
   }
 }
 
-TEST_P(CommandsOnMemory, AKeyThatCannotBeOpenedIsPassedOverAndStillCounted) {
+TEST_P(CommandsOnMemory, AKeyThatCannotBeOpenedIsPassedOverAndNotCountedAsRestored) {
   auto c = filled();
   // Every key exists but the machine's AboutURLs key, the key of the last six rows, which the
   // registry refuses to create: it accepts the writes of the first 16 rows and nothing after.
@@ -80,10 +80,23 @@ TEST_P(CommandsOnMemory, AKeyThatCannotBeOpenedIsPassedOverAndStillCounted) {
   memory()->setChangeHook([&] { return ++changes <= 16; });
   box->answerNext(dialogs::IdOk);
   box->answerNext(dialogs::IdOk);
-  EXPECT_TRUE(RestoreTickedSettings(c.Rows, nullptr));
+  std::vector<int> written;
+  EXPECT_TRUE(RestoreTickedSettings(c.Rows, nullptr, &written));
   memory()->setChangeHook(nullptr);
   EXPECT_TRUE(box->errors.empty());
-  EXPECT_EQ(box->questions.back().text, "22 setting(s) restored.");
+  // Sixteen were restored; the six that were not are counted and named, with a warning.
+  std::string missed;
+  for (int i = 16; i < 22; ++i) {
+    ASSERT_NE(c.Rows[i].Item.KeyPath.find("AboutURLs"), std::string::npos) << i;
+    missed += (missed.empty() ? "" : ", ") + c.Rows[i].Item.SettingName;
+  }
+  EXPECT_EQ(box->questions.back().text,
+            "16 setting(s) restored. " + LangPlainText("23290", "6", missed));
+  EXPECT_NE(box->questions.back().text.find("6 of them could not be restored"), std::string::npos);
+  EXPECT_EQ(box->questions.back().flags, 0x30u);
+  std::vector<int> first16(16);
+  for (int i = 0; i < 16; ++i) first16[i] = i;
+  EXPECT_EQ(written, first16);
   EXPECT_EQ(read(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Microsoft\\Internet Explorer\\Search",
                  "SearchAssistant"),
             c.Rows[13].Item.RestoreValue);

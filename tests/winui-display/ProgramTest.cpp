@@ -17,24 +17,6 @@
 
 namespace {
 
-struct Found {
-  DWORD process;
-  HWND window;
-};
-
-BOOL CALLBACK findMainWindow(HWND w, LPARAM data) {
-  auto* found = reinterpret_cast<Found*>(data);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(w, &pid);
-  char cls[32] = {};
-  ::GetClassNameA(w, cls, sizeof cls);
-  if (pid == found->process && std::string(cls) == "Tfrmmain") {
-    found->window = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 BOOL CALLBACK countVisible(HWND w, LPARAM data) {
   auto* found = reinterpret_cast<std::pair<DWORD, int>*>(data);
   DWORD pid = 0;
@@ -46,6 +28,7 @@ BOOL CALLBACK countVisible(HWND w, LPARAM data) {
 struct ClassSearch {
   DWORD process;
   const char* cls;
+  bool visibleOnly;
   HWND window;
 };
 
@@ -55,16 +38,17 @@ BOOL CALLBACK findClass(HWND w, LPARAM data) {
   ::GetWindowThreadProcessId(w, &pid);
   char cls[64] = {};
   ::GetClassNameA(w, cls, sizeof cls);
-  if (pid == search->process && std::string(cls) == search->cls && ::IsWindowVisible(w)) {
+  if (pid == search->process && std::string(cls) == search->cls &&
+      (!search->visibleOnly || ::IsWindowVisible(w))) {
     search->window = w;
     return FALSE;
   }
   return TRUE;
 }
 
-// A visible top-level window of the process with the class, or null.
-HWND windowOfClass(DWORD process, const char* cls) {
-  ClassSearch search{process, cls, nullptr};
+// A top-level window of the process with the class (a visible one, if asked), or null.
+HWND windowOfClass(DWORD process, const char* cls, bool visibleOnly = true) {
+  ClassSearch search{process, cls, visibleOnly, nullptr};
   ::EnumWindows(findClass, reinterpret_cast<LPARAM>(&search));
   return search.window;
 }
@@ -73,6 +57,45 @@ int visibleWindowsOf(DWORD process) {
   std::pair<DWORD, int> found{process, 0};
   ::EnumWindows(countVisible, reinterpret_cast<LPARAM>(&found));
   return found.second;
+}
+
+// A start of the program (the built one, or a copy) from its folder; the process is waited for
+// until its loop waits for input, and `idle` gets what that wait gave (a second copy may end
+// before).
+PROCESS_INFORMATION startProgram(const std::string& program = FERROWICK_PROGRAM,
+                                 DWORD* idle = nullptr) {
+  const std::string folder = program.substr(0, program.find_last_of("/\\"));
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string command = "\"" + program + "\"";
+  EXPECT_TRUE(::CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.c_str(), &si, &pi))
+      << ::GetLastError();
+  const DWORD waited = pi.hProcess ? ::WaitForInputIdle(pi.hProcess, 30000) : WAIT_FAILED;
+  if (idle) *idle = waited;
+  return pi;
+}
+
+HWND mainWindowOf(DWORD process) {
+  return windowOfClass(process, "Tfrmmain", false);
+}
+
+// Ends a copy of the program with its Close button; its exit code.
+DWORD closeProgram(PROCESS_INFORMATION& pi) {
+  if (HWND window = mainWindowOf(pi.dwProcessId))
+    if (HWND close = ::FindWindowExA(window, nullptr, "Button", "Close"))
+      ::PostMessageA(close, BM_CLICK, 0, 0);
+  if (::WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "the program did not end";
+    ::TerminateProcess(pi.hProcess, 1);
+    ::WaitForSingleObject(pi.hProcess, 30000);
+  }
+  DWORD code = 1;
+  ::GetExitCodeProcess(pi.hProcess, &code);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  return code;
 }
 
 TEST(Program, StartsWithItsMainWindowAndEndsOnClose) {
@@ -84,28 +107,20 @@ TEST(Program, StartsWithItsMainWindowAndEndsOnClose) {
     if (r.OpenKeyReadOnly("\\SOFTWARE\\Harwenn\\Tollery")) r.DeleteValue("Language");
   }
   reg::setActiveBackend(nullptr);
-  std::string program = FERROWICK_PROGRAM;
-  const std::string folder = program.substr(0, program.find_last_of("/\\"));
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::string command = "\"" + program + "\"";
-  ASSERT_TRUE(::CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &si, &pi))
-      << ::GetLastError();
   // Waits until the program's loop waits for input: its window exists by then.
-  EXPECT_EQ(::WaitForInputIdle(pi.hProcess, 30000), 0u);
-  Found found{pi.dwProcessId, nullptr};
-  ::EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&found));
-  ASSERT_NE(found.window, nullptr);
-  EXPECT_TRUE(::IsWindowVisible(found.window));
-  EXPECT_EQ(testsupport::WindowText(found.window), "Ferrowick - Browser Add-on Manager");
-  HWND tabs = ::FindWindowExA(found.window, nullptr, WC_TABCONTROLA, nullptr);
+  DWORD idle = WAIT_FAILED;
+  PROCESS_INFORMATION pi = startProgram(FERROWICK_PROGRAM, &idle);
+  ASSERT_NE(pi.hProcess, nullptr);
+  EXPECT_EQ(idle, 0u);
+  HWND window = mainWindowOf(pi.dwProcessId);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(window));
+  EXPECT_EQ(testsupport::WindowText(window), "Ferrowick - Browser Add-on Manager");
+  HWND tabs = ::FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr);
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 7);
-  HWND close = ::FindWindowExA(found.window, nullptr, "Button", "Close");
-  ASSERT_NE(close, nullptr);
-  HWND help = ::FindWindowExA(found.window, nullptr, "Button", "Help");
+  ASSERT_NE(::FindWindowExA(window, nullptr, "Button", "Close"), nullptr);
+  HWND help = ::FindWindowExA(window, nullptr, "Button", "Help");
   ASSERT_NE(help, nullptr);
   // Help opens help.chm, which the build puts beside the program, in an HTML Help window; the
   // program goes on with its own window beside it.
@@ -118,15 +133,9 @@ TEST(Program, StartsWithItsMainWindowAndEndsOnClose) {
   }
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(testsupport::WindowText(viewer), "Ferrowick");  // the compiled help's title
-  EXPECT_TRUE(::IsWindowVisible(found.window));
+  EXPECT_TRUE(::IsWindowVisible(window));
   ::SendMessageA(viewer, WM_CLOSE, 0, 0);
-  ::PostMessageA(close, BM_CLICK, 0, 0);
-  ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  ::GetExitCodeProcess(pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  EXPECT_EQ(closeProgram(pi), 0u);
 
   // Start-up settled the suite's language for the first change; starting and closing wrote
   // nothing.
@@ -154,28 +163,19 @@ TEST(Program, HelpWithoutTheHelpFileShowsNothing) {
                           (folder + "\\languages\\english.lng").c_str(), FALSE));
   ::DeleteFileA((folder + "\\help.chm").c_str());
 
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::string command = "\"" + program + "\"";
-  ASSERT_TRUE(::CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &si, &pi))
-      << ::GetLastError();
-  EXPECT_EQ(::WaitForInputIdle(pi.hProcess, 30000), 0u);
-  Found found{pi.dwProcessId, nullptr};
-  ::EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&found));
-  ASSERT_NE(found.window, nullptr);
-  HWND help = ::FindWindowExA(found.window, nullptr, "Button", "Help");
+  DWORD idle = WAIT_FAILED;
+  PROCESS_INFORMATION pi = startProgram(program, &idle);
+  ASSERT_NE(pi.hProcess, nullptr);
+  EXPECT_EQ(idle, 0u);
+  HWND window = mainWindowOf(pi.dwProcessId);
+  ASSERT_NE(window, nullptr);
+  HWND help = ::FindWindowExA(window, nullptr, "Button", "Help");
   ASSERT_NE(help, nullptr);
   ::SendMessageA(help, BM_CLICK, 0, 0);
   EXPECT_EQ(::WaitForInputIdle(pi.hProcess, 30000), 0u);
   EXPECT_EQ(visibleWindowsOf(pi.dwProcessId), 1);  // no message of its own, no viewer
-  HWND close = ::FindWindowExA(found.window, nullptr, "Button", "Close");
-  ASSERT_NE(close, nullptr);
-  ::PostMessageA(close, BM_CLICK, 0, 0);
-  EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  ASSERT_NE(::FindWindowExA(window, nullptr, "Button", "Close"), nullptr);
+  closeProgram(pi);
   ::DeleteFileA(program.c_str());
   ::DeleteFileA((folder + "\\languages\\english.lng").c_str());
   ::RemoveDirectoryA((folder + "\\languages").c_str());
@@ -195,41 +195,6 @@ TEST(Program, TheHelpFileBesideItHoldsEveryTabsTopic) {
   EXPECT_NE(bytes.find("/Pellmara.htm"), std::string::npos);
 }
 
-// A start of the program from its folder; the process is waited for until its loop waits for
-// input (a second copy may end before).
-PROCESS_INFORMATION startProgram() {
-  std::string program = FERROWICK_PROGRAM;
-  const std::string folder = program.substr(0, program.find_last_of("/\\"));
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::string command = "\"" + program + "\"";
-  EXPECT_TRUE(::CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &si, &pi))
-      << ::GetLastError();
-  if (pi.hProcess) ::WaitForInputIdle(pi.hProcess, 30000);
-  return pi;
-}
-
-HWND mainWindowOf(DWORD process) {
-  Found found{process, nullptr};
-  ::EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&found));
-  return found.window;
-}
-
-// Ends a copy of the program with its Close button.
-void closeProgram(PROCESS_INFORMATION& pi) {
-  if (HWND window = mainWindowOf(pi.dwProcessId))
-    if (HWND close = ::FindWindowExA(window, nullptr, "Button", "Close"))
-      ::PostMessageA(close, BM_CLICK, 0, 0);
-  if (::WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "the program did not end";
-    ::TerminateProcess(pi.hProcess, 1);
-  }
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
-}
-
 TEST(Program, ASecondStartBringsTheFirstWindowToTheFrontAndEnds) {
   PROCESS_INFORMATION first = startProgram();
   ASSERT_NE(first.hProcess, nullptr);
@@ -245,12 +210,7 @@ TEST(Program, ASecondStartBringsTheFirstWindowToTheFrontAndEnds) {
   ::GetExitCodeProcess(second.hProcess, &code);
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(mainWindowOf(second.dwProcessId), nullptr);  // it showed no window of its own
-  if (::WaitForSingleObject(second.hProcess, 0) != WAIT_OBJECT_0)
-    closeProgram(second);
-  else {
-    ::CloseHandle(second.hThread);
-    ::CloseHandle(second.hProcess);
-  }
+  closeProgram(second);  // its handles; had it not ended, it is ended now
   // The first copy is back in front, restored.
   for (int i = 0; i < 100 && ::IsIconic(window); ++i) ::Sleep(20);
   EXPECT_FALSE(::IsIconic(window));

@@ -300,6 +300,13 @@ void activate(const Installation& given) {
   activeInstallation() = inst;
 }
 
+void deactivate() {
+  activeInstallation().reset();
+  reg::setActiveBackend(nullptr);
+  files::setInstallationRoot("");
+  sysinfo::setActive(nullptr);
+}
+
 Installation openFromEnvironment() {
   Installation inst = locate(settingsFromEnvironment());
   activate(inst);

@@ -59,9 +59,7 @@ class StartupOnInstallation : public ::testing::Test {
   // Ends the run, so that the hives are closed before other programs read them.
   void stop() {
     FreeGlobalVars();
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
   }
   std::string suiteValue(const std::string& name) {
     return testsupport::stringValueByOutsideParsers(ntuser, kSuite, name);

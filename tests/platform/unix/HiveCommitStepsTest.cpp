@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,33 @@ class CommitSteps : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The value "v" under Software\Keep written through `b`.
+  static void writeValue(HiveRegistry& b, const std::string& value) {
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
+    r.WriteString("v", value);
+  }
+  // A change through `b` fails with an error naming the user hive and saying `says`.
+  void expectChangeFails(HiveRegistry& b, const std::string& says) {
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey("\\Software\\Keep", false));
+    try {
+      r.WriteString("v", "new");
+      ADD_FAILURE() << "the failed commit was reported as success";
+    } catch (const reg::RegistryError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(files.ntuser), std::string::npos) << message;
+      EXPECT_NE(message.find(says), std::string::npos) << message;
+    }
+  }
+  // The user hive holds `before`, is read so elsewhere, and nothing lies beside the hives.
+  void expectHiveKept(const std::string& before, const std::vector<std::string>& entries) {
+    EXPECT_EQ(readFile(files.ntuser), before);
+    EXPECT_EQ(valueSeenAfresh("v"), "old");
+    EXPECT_EQ(folderEntries(), entries) << "something was left beside the hive";
+  }
 
   std::string dir;
   std::string user;
@@ -98,26 +126,13 @@ TEST_F(CommitSteps, EachFailingStepRefusesTheChangeAndKeepsTheFile) {
   for (const StepCase& c : kSteps) {
     SCOPED_TRACE(c.name);
     HiveRegistry b(files);
-    TRegistry r(b);
-    r.RootKey = HKEY_CURRENT_USER;
-    ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
-    r.WriteString("v", "old");
+    writeValue(b, "old");
     const std::string before = readFile(files.ntuser);
     const auto entries = folderEntries();
 
     plant(c.faults);
-    try {
-      r.WriteString("v", "new");
-      ADD_FAILURE() << "the failed commit was reported as success";
-    } catch (const reg::RegistryError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find(files.ntuser), std::string::npos) << message;
-      EXPECT_NE(message.find(c.says ? c.says : std::strerror(c.error)), std::string::npos)
-          << message;
-    }
-    EXPECT_EQ(readFile(files.ntuser), before);
-    EXPECT_EQ(valueSeenAfresh("v"), "old");
-    EXPECT_EQ(folderEntries(), entries) << "something was left beside the hive";
+    expectChangeFails(b, c.says ? c.says : std::strerror(c.error));
+    expectHiveKept(before, entries);
     // This registry reads what the file holds.
     TRegistry now(b);
     now.RootKey = HKEY_CURRENT_USER;
@@ -141,10 +156,7 @@ TEST_F(CommitSteps, AStepThatFailsOnceFailsOnlyThatCommit) {
   ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
   plant({{WriteStep::Place, EBUSY}}, 1);
   EXPECT_THROW(r.WriteString("v", "first"), reg::RegistryError);
-  TRegistry again(b);
-  again.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(again.OpenKey("\\Software\\Keep", true));
-  again.WriteString("v", "second");
+  writeValue(b, "second");
   EXPECT_EQ(valueSeenAfresh("v"), "second");
 }
 
@@ -186,27 +198,8 @@ TEST_F(CommitSteps, AFolderThatCannotBeFlushedAtAllIsNoFailure) {
   files::setStepFault(
       [&](WriteStep at, const std::string&) { return at == WriteStep::FlushFolder ? EINVAL : 0; });
   HiveRegistry b(files);
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
-  r.WriteString("v", "made");
+  writeValue(b, "made");
   EXPECT_EQ(valueSeenAfresh("v"), "made");
-}
-
-TEST_F(CommitSteps, ANewVersionThatCannotKeepTheOwnerLeavesTheHiveReadOnlyAndSaysWhy) {
-  plant({{WriteStep::Keep, EPERM}});
-  const std::string before = readFile(files.ntuser);
-  HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
-  EXPECT_NE(why.find(files.ntuser), std::string::npos) << why;
-  EXPECT_NE(why.find("owner and group could not be kept"), std::string::npos) << why;
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  EXPECT_FALSE(r.OpenKey("\\Software\\Keep", true));
-  EXPECT_EQ(readFile(files.ntuser), before);
-  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE"}));
-  // The other hive is not concerned.
-  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").english(), "");
 }
 
 TEST_F(CommitSteps, ANewHiveThatCannotBePutInPlaceIsNotMade) {
@@ -224,51 +217,62 @@ TEST_F(CommitSteps, ANewHiveThatCannotBePutInPlaceIsNotMade) {
 
 // ---- The same failures, for real ---------------------------------------------------------------
 
-TEST_F(CommitSteps, ATemporaryFileRemovedBeforeTheRenameFailsTheCommit) {
-  HiveRegistry b(files);
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
-  r.WriteString("v", "old");
-  const std::string before = readFile(files.ntuser);
-  // Another program removes the new version just before it would take the file's place.
-  b.setCommitHook(
-      [](const std::string& temp, const std::string&) { return ::unlink(temp.c_str()) == 0; });
-  try {
-    r.WriteString("v", "new");
-    ADD_FAILURE() << "the failed rename was reported as success";
-  } catch (const reg::RegistryError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find(files.ntuser), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(ENOENT)), std::string::npos) << message;
-  }
-  b.setCommitHook({});
-  EXPECT_EQ(readFile(files.ntuser), before);
-  EXPECT_EQ(valueSeenAfresh("v"), "old");
-  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE"}));
-}
+// What really stops the new version from taking the file's place: set up on the registry about to
+// commit (empty when done, else why it cannot be here), and undone.
+struct RenameStop {
+  const char* name;
+  int error;  // the one the message gives
+  bool mounts;
+  std::function<std::string(HiveRegistry&, const reg::HiveFiles&, testsupport::TestMount&)> stop;
+  std::function<std::string(HiveRegistry&, testsupport::TestMount&)> undo;
+};
 
-TEST_F(CommitSteps, AnOwnerThatCannotBeKeptForRealLeavesTheHiveReadOnlyAndSaysWhy) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the hive another owner";
-  ASSERT_EQ(::chown(files.ntuser.c_str(), 65534, 65534), 0);
-  const std::string before = readFile(files.ntuser);
-  // Root without CAP_CHOWN can write the file but cannot give a new one its owner.
-  EXPECT_TRUE(testsupport::inProcessWithout({CAP_CHOWN}, [&] {
+const RenameStop kRenameStops[] = {
+    // Another program removes the new version just before it would take the file's place.
+    {"the new version removed before the rename", ENOENT, false,
+     [](HiveRegistry& b, const reg::HiveFiles&, testsupport::TestMount&) {
+       b.setCommitHook(
+           [](const std::string& temp, const std::string&) { return ::unlink(temp.c_str()) == 0; });
+       return std::string();
+     },
+     [](HiveRegistry& b, testsupport::TestMount&) {
+       b.setCommitHook({});
+       return std::string();
+     }},
+    // The file bound over itself: the same file at the same place, which nothing may be renamed
+    // over while it is mounted.
+    {"the hive a busy mount point", EBUSY, true,
+     [](HiveRegistry&, const reg::HiveFiles& files, testsupport::TestMount& mount) {
+       return mount.bind(files.ntuser, files.ntuser);
+     },
+     [](HiveRegistry&, testsupport::TestMount& mount) { return mount.unmount(); }},
+};
+
+TEST_F(CommitSteps, WhatReallyStopsTheRenameFailsTheCommitAndKeepsTheFile) {
+  const std::string noMounts = testsupport::whyNoMounts();
+  for (const RenameStop& c : kRenameStops) {
+    SCOPED_TRACE(c.name);
+    if (c.mounts && !noMounts.empty()) {
+      std::printf("not tried here (%s): no mounts: %s\n", c.name, noMounts.c_str());
+      continue;
+    }
     HiveRegistry b(files);
-    const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
-    TRegistry r(b);
-    r.RootKey = HKEY_CURRENT_USER;
-    const bool refused = !r.OpenKey("\\Software\\Keep", true);
-    const bool named = why.find(files.ntuser) != std::string::npos &&
-                       why.find("owner and group could not be kept") != std::string::npos;
-    if (!named) std::fprintf(stderr, "the refusal: %s\n", why.c_str());
-    return refused && named && b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").empty();
-  }));
-  EXPECT_EQ(readFile(files.ntuser), before);
-  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE"}));
-  struct stat st {};
-  ASSERT_EQ(::stat(files.ntuser.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 65534u);
+    writeValue(b, "old");
+    const std::string before = readFile(files.ntuser);
+    testsupport::TestMount mount;
+    ASSERT_EQ(c.stop(b, files, mount), "");
+    expectChangeFails(b, std::strerror(c.error));
+    expectHiveKept(before, {"NTUSER.DAT", "SOFTWARE"});
+    ASSERT_EQ(c.undo(b, mount), "");
+    EXPECT_EQ(readFile(files.ntuser), before);
+    // This registry reads what the file holds, and writes the next change.
+    TRegistry now(b);
+    now.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(now.OpenKey("\\Software\\Keep", false));
+    EXPECT_EQ(now.ReadString("v"), "old");
+    now.WriteString("v", "later");
+    EXPECT_EQ(valueSeenAfresh("v"), "later");
+  }
 }
 
 // As root: real mounts that stop a step a test cannot stop otherwise.
@@ -281,36 +285,47 @@ class CommitOnMounts : public CommitSteps {
   }
 };
 
-TEST_F(CommitOnMounts, AHiveThatIsABusyMountPointFailsTheCommitAtTheRename) {
+// What leaves a hive read-only, checked where it holds (in this process or in a child that
+// dropped a capability): the refusal names the file and `reason`, no change can begin, and the
+// machine's hive (when it is writable) is not concerned. Empty when so, else what was found.
+std::string refusedFor(const reg::HiveFiles& files, const std::string& reason,
+                       bool machineWritable = true) {
   HiveRegistry b(files);
+  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
+  if (why.find(files.ntuser) == std::string::npos || why.find(reason) == std::string::npos)
+    return "the refusal: " + why;
   TRegistry r(b);
   r.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
-  r.WriteString("v", "old");
+  if (r.OpenKey("\\Software\\Keep", true)) return "a change began";
+  if (const std::string other = b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").english();
+      machineWritable && !other.empty())
+    return "the machine's hive was refused too: " + other;
+  return {};
+}
+
+TEST_F(CommitSteps, ANewVersionThatCannotKeepTheOwnerLeavesTheHiveReadOnlyAndSaysWhy) {
+  plant({{WriteStep::Keep, EPERM}});
   const std::string before = readFile(files.ntuser);
-  // The file bound over itself: the same file at the same place, which nothing may be renamed
-  // over while it is mounted.
-  testsupport::TestMount mount;
-  ASSERT_EQ(mount.bind(files.ntuser, files.ntuser), "");
-  try {
-    r.WriteString("v", "new");
-    ADD_FAILURE() << "the failed rename was reported as success";
-  } catch (const reg::RegistryError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find(files.ntuser), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(EBUSY)), std::string::npos) << message;
-  }
+  EXPECT_EQ(refusedFor(files, "owner and group could not be kept"), "");
   EXPECT_EQ(readFile(files.ntuser), before);
-  EXPECT_EQ(valueSeenAfresh("v"), "old");
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE"}));
-  ASSERT_EQ(mount.unmount(), "");
+}
+
+TEST_F(CommitSteps, AnOwnerThatCannotBeKeptForRealLeavesTheHiveReadOnlyAndSaysWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the hive another owner";
+  ASSERT_EQ(::chown(files.ntuser.c_str(), 65534, 65534), 0);
+  const std::string before = readFile(files.ntuser);
+  // Root without CAP_CHOWN can write the file but cannot give a new one its owner.
+  EXPECT_TRUE(testsupport::inProcessWithout({CAP_CHOWN}, [&] {
+    const std::string wrong = refusedFor(files, "owner and group could not be kept");
+    if (!wrong.empty()) std::fprintf(stderr, "%s\n", wrong.c_str());
+    return wrong.empty();
+  }));
   EXPECT_EQ(readFile(files.ntuser), before);
-  TRegistry now(b);
-  now.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(now.OpenKey("\\Software\\Keep", false));
-  EXPECT_EQ(now.ReadString("v"), "old");
-  now.WriteString("v", "later");
-  EXPECT_EQ(valueSeenAfresh("v"), "later");
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE"}));
+  struct stat st {};
+  ASSERT_EQ(::stat(files.ntuser.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
 }
 
 TEST_F(CommitOnMounts, HivesOnAReadOnlyVolumeOpenReadOnlyAndSayWhy) {
@@ -320,13 +335,7 @@ TEST_F(CommitOnMounts, HivesOnAReadOnlyVolumeOpenReadOnlyAndSayWhy) {
   ASSERT_EQ(mount.setReadOnly(true), "");
   const reg::HiveFiles seen{dir + "/view/SOFTWARE", dir + "/view/NTUSER.DAT", ""};
   const std::string before = readFile(files.ntuser);
-  HiveRegistry b(seen);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
-  EXPECT_NE(why.find(seen.ntuser), std::string::npos) << why;
-  EXPECT_NE(why.find("read-only file system"), std::string::npos) << why;
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  EXPECT_FALSE(r.OpenKey("\\Software\\Keep", true));
+  EXPECT_EQ(refusedFor(seen, "read-only file system", false), "");
   EXPECT_EQ(readFile(files.ntuser), before);
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{"NTUSER.DAT", "SOFTWARE", "view"}));
 }

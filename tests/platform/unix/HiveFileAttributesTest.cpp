@@ -3,11 +3,13 @@
 // and setfacl, read back with getfattr and getfacl), and on a real NTFS file system mounted
 // through ntfs-3g the file's attributes, its security descriptor, its named streams and its
 // creation time. What cannot be kept leaves the hive unchanged, and the hive says why.
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,26 @@ ino_t inodeOf(const std::string& file) {
   struct stat st {};
   return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
+
+// The hive's file as it is before a change, held open so that its inode number cannot be given
+// to a later file: a change that commits twice (a new key, then its value) frees the first new
+// version, and the file system may give the second one the number the hive had at first.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& file)
+      : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), inode_(inodeOf(file)) {}
+  ~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return fd_ >= 0; }
+  ino_t inode() const { return inode_; }
+
+ private:
+  int fd_;
+  ino_t inode_;
+};
 
 // Writes one value into the user hive through a registry of its own, as a block does.
 void change(const reg::HiveFiles& files, const std::string& value) {
@@ -122,10 +144,11 @@ TEST_F(HiveFileAttributes, EveryNamespaceAndTheAccessListAreKept) {
   const std::string attributes = attributesOf(files.ntuser);
   const std::string access = accessListOf(files.ntuser);
   ASSERT_NE(attributes.find("system.posix_acl_access"), std::string::npos) << attributes;
-  const ino_t before = inodeOf(files.ntuser);
+  const HeldFile before(files.ntuser);
+  ASSERT_TRUE(before.held());
 
   change(files, "new");
-  EXPECT_NE(inodeOf(files.ntuser), before) << "a new file took the hive's place";
+  EXPECT_NE(inodeOf(files.ntuser), before.inode()) << "a new file took the hive's place";
   EXPECT_EQ(attributesOf(files.ntuser), attributes);
   EXPECT_EQ(accessListOf(files.ntuser), access);
   EXPECT_EQ(valueOf(files), "new");
@@ -208,11 +231,13 @@ TEST_F(HiveFileAttributes, OnNtfsTheAttributesSecurityDescriptorStreamsAndCreati
   ASSERT_EQ(before["system.ntfs_attrib_be"], "0x00000026");
   const std::string streams = attributesOf(files.ntuser);
   ASSERT_NE(streams.find("user.Zone.Identifier"), std::string::npos) << streams;
-  const ino_t old = inodeOf(files.ntuser);
+  std::optional<HeldFile> old(std::in_place, files.ntuser);
+  ASSERT_TRUE(old->held());
 
   change(files, "new");
   // What ntfs-3g shows now, and after the file system is mounted again.
-  EXPECT_NE(inodeOf(files.ntuser), old) << "a new file took the hive's place";
+  EXPECT_NE(inodeOf(files.ntuser), old->inode()) << "a new file took the hive's place";
+  old.reset();  // the file system is unmounted below
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "as written" : "mounted again");
     for (const char* name : kept) EXPECT_EQ(attributeOf(files.ntuser, name), before[name]) << name;

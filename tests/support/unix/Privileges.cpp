@@ -38,6 +38,23 @@ bool dropCapabilities(std::initializer_list<int> capabilities) {
   return ::syscall(SYS_capset, &header, data) == 0;
 }
 
+// The command line of a process, arguments split by NULs; empty when it has ended. Read without
+// streams: a process that ends while its file is read makes the read fail (ESRCH), which a file
+// stream reports by raising.
+std::string commandLineOf(const std::filesystem::path& process) {
+  const int fd = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string line;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return line;
+}
+
 // Whether an ntfs-3g process has the image on its command line.
 bool ntfsHolds(const std::filesystem::path& image) {
   std::error_code ec;
@@ -45,7 +62,7 @@ bool ntfsHolds(const std::filesystem::path& image) {
        it.increment(ec)) {
     const std::string pid = it->path().filename();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string line = slurp(it->path() / "cmdline");
+    std::string line = commandLineOf(it->path());
     for (char& c : line)
       if (c == '\0') c = ' ';
     if (line.find("ntfs-3g") != std::string::npos && line.find(image.string()) != std::string::npos)

@@ -79,9 +79,7 @@ class InstallationFilesSafety : public ::testing::Test {
     hive(dir + "/outside/HIVE");
   }
   void TearDown() override {
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
     fs::remove_all(dir);
   }
   static void hive(const std::string& path) {

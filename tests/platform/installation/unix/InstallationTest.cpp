@@ -30,9 +30,7 @@ class InstallationTest : public ::testing::Test {
     dir = tmpl;
   }
   void TearDown() override {
-    reg::setActiveBackend(nullptr);
-    sysinfo::setActive(nullptr);
-    files::setInstallationRoot("");
+    installation::deactivate();
     fs::remove_all(dir);
   }
   void hive(const std::string& relative) {
