@@ -132,6 +132,7 @@ Tfrmrestore::Tfrmrestore(QWidget* owner) : QWidget(owner) {
           [this] { vtree1Scroll(); });
   vtree1->installEventFilter(this);
   vtree1->viewport()->installEventFilter(this);
+  vtree1->verticalScrollBar()->installEventFilter(this);
   GroupBox1->installEventFilter(this);
   lbchange->installEventFilter(this);
   WhenIdle(this, [this] { UpdateControls(); });
@@ -290,17 +291,10 @@ void Tfrmrestore::vtree1Resize() {
       design, user, vtree1->width() - marks,
       [](int listWidth, int others) { return restorepage::FirstColumnWidth(listWidth, others, 0); },
       needed, listcells::ShownWidth(*vtree1) - marks);
-  // The names that carry a view marker are shown whole, so that the two views of a setting are
-  // told apart whatever the width.
-  if (user.empty() || user[0] <= 0) {
-    int widestMarked = 0;
-    const int check = CheckBoxWidth();
-    for (int row = 0; row < model_->count(); ++row)
-      if (!TAddonPage::ViewMarkerText(model_->row(row).Item.View).empty())
-        widestMarked = std::max(
-            widestMarked, check + listcells::NeededWidth(vtree1->font(), CellDrawing(row, 0)));
-    widths[0] = std::max(widths[0], widestMarked);
-  }
+  // Every setting name is shown whole, view marker included: the names alone tell the two
+  // views and the two roots of a setting apart.
+  widths = restorepage::NamesShownWhole(widths, user, listcells::ShownWidth(*vtree1) - marks,
+                                        needed[0], TRestorePage::LeastValueWidth);
   sizingColumns_ = true;
   for (int i = 0; i < TRestorePage::ColumnCount; ++i)
     if (header->sectionSize(i) != widths[static_cast<std::size_t>(i)])
@@ -349,7 +343,10 @@ bool Tfrmrestore::eventFilter(QObject* watched, QEvent* event) {
       QToolTip::showText(help->globalPos(), tip, vtree1->viewport(), vtree1->visualRect(at));
     return true;
   }
-  if (watched == vtree1 && event->type() == QEvent::Resize) {
+  // The list shows less when its scroll bar shows: the columns are fitted to what is shown.
+  if ((watched == vtree1 && event->type() == QEvent::Resize) ||
+      (watched == vtree1->verticalScrollBar() &&
+       (event->type() == QEvent::Show || event->type() == QEvent::Hide))) {
     vtree1Resize();
   } else if (watched == GroupBox1 && event->type() == QEvent::Resize) {
     groupAnchors_.Apply(GroupBox1->size());

@@ -87,6 +87,32 @@ int FirstColumnWidth(int listWidth, int column1, int column2, int widestName) {
   return width < widestName ? widestName : width;
 }
 
+std::vector<int> NamesShownWhole(std::vector<int> widths, const std::vector<int>& user,
+                                 int shownWidth, int widestName, int leastValueWidth) {
+  auto userSet = [&](std::size_t i) { return i < user.size() && user[i] > 0; };
+  if (widths.empty() || userSet(0) || widths[0] >= widestName) return widths;
+  widths[0] = widestName;
+  int room = shownWidth - widestName;
+  std::vector<std::size_t> shared;
+  for (std::size_t i = 1; i < widths.size(); ++i) {
+    if (userSet(i))
+      room -= widths[i];
+    else
+      shared.push_back(i);
+  }
+  // Alike, the odd pixels to the first ones; a column that reaches its own width leaves the
+  // rest to those after it, and in the end to the name.
+  for (std::size_t k = 0; k < shared.size(); ++k) {
+    const int left = static_cast<int>(shared.size() - k);
+    const int share = room > 0 ? (room + left - 1) / left : 0;
+    int& width = widths[shared[k]];
+    width = std::max(std::min(share, width), std::min(leastValueWidth, width));
+    room -= width;
+  }
+  if (room > 0) widths[0] += room;
+  return widths;
+}
+
 int CountCheckedRows(const std::vector<RestoreRow>& rows) {
   int n = 0;
   for (const auto& row : rows)

@@ -21,6 +21,15 @@ int FirstColumnWidth(int listWidth, int column1, int column2);
 // The same, and never narrower than `widestName`, the width the widest name needs with its view
 // marker, so that the two views of a setting are told apart at any window size.
 int FirstColumnWidth(int listWidth, int column1, int column2, int widestName);
+// The list's column widths once every setting name is shown whole: where column 0, which the
+// user left alone (`user[0]` 0 or missing), is narrower than `widestName`, the width the widest
+// name needs as drawn (check box and view marker included), it takes that width, and the value
+// columns the user left alone share what is left of `shownWidth` alike, each at most its own
+// width and at least `leastValueWidth`; what they cannot take goes to column 0. A name is the
+// only place that tells the two views and the two roots of a setting apart; the values have
+// their tooltips and the details box.
+std::vector<int> NamesShownWhole(std::vector<int> widths, const std::vector<int>& user,
+                                 int shownWidth, int widestName, int leastValueWidth);
 
 int CountCheckedRows(const std::vector<RestoreRow>& rows);
 

@@ -47,6 +47,8 @@ class TRestorePage {
   static constexpr int ColumnCount = 3;
   // The design widths of the three columns.
   static constexpr int ColumnWidths[ColumnCount] = {120, 250, 250};
+  // The least width a value column keeps when it gives room to the setting names.
+  static constexpr int LeastValueWidth = 80;
 
   TRestorePage();
   TRestorePage(const TRestorePage&) = delete;

@@ -230,17 +230,10 @@ void Tfrmrestore::vtree1Resize() {
       design, user, vtree1->Width() - marks,
       [](int listWidth, int others) { return restorepage::FirstColumnWidth(listWidth, others, 0); },
       neededWidths_, client.right - marks);
-  // The names that carry a view marker are shown whole, so that the two views of a setting are
-  // told apart whatever the width.
-  if (user.empty() || user[0] <= 0) {
-    int widestMarked = 0;
-    const int indent = vtree1->FirstColumnIndent();
-    for (int row = 0; row < static_cast<int>(page_.rows().size()); ++row)
-      if (!TAddonPage::ViewMarkerText(page_.rows()[static_cast<std::size_t>(row)].Item.View)
-               .empty())
-        widestMarked = std::max(widestMarked, indent + vtree1->NeededWidth(CellDrawing(row, 0)));
-    widths[0] = std::max(widths[0], widestMarked);
-  }
+  // Every setting name is shown whole, view marker included: the names alone tell the two
+  // views and the two roots of a setting apart.
+  widths = restorepage::NamesShownWhole(widths, user, client.right - marks, neededWidths_[0],
+                                        dpi::Scale(TRestorePage::LeastValueWidth, Dpi()));
   for (int i = 0; i < TRestorePage::ColumnCount; ++i)
     if (vtree1->ColumnWidth(i) != widths[static_cast<std::size_t>(i)])
       vtree1->SetColumnWidth(i, widths[static_cast<std::size_t>(i)]);

@@ -131,4 +131,30 @@ TEST_F(ListsWindow, TheWindowAndTheWidthsTheUserGaveComeBack) {
       TAddonPage::FirstColumnWidth(list->width(), header->sectionSize(1) + header->sectionSize(2)));
 }
 
+TEST_F(ListsWindow, AtTheDesignedSizeTheRestoreTabShowsEverySettingNameWhole) {
+  for (const bool twoViews : {false, true}) {
+    if (twoViews)  // a 64-bit installation: its machine settings stand once per view
+      put("\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Main", "Start Page",
+          "http://hijack32.example/");
+    Tfrmmain form(table());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.size(), QSize(Tfrmmain::DesignWidth, Tfrmmain::DesignHeight));
+    form.PageControl1->setCurrentIndex(6);
+    auto* page = form.findChild<Tfrmrestore*>();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->rows().size(), twoViews ? 37u : 22u);
+    QHeaderView* header = page->vtree1->header();
+    const std::string where = twoViews ? "64-bit" : "32-bit";
+    // The widest name as drawn, its view marker included, fits; beside it both value columns
+    // are in sight, each wide enough to start its value.
+    EXPECT_GE(header->sectionSize(0), page->FittedColumnWidth(0)) << where;
+    EXPECT_LE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+              page->vtree1->viewport()->width())
+        << where;
+    EXPECT_GE(header->sectionSize(1), TRestorePage::LeastValueWidth) << where;
+    EXPECT_GE(header->sectionSize(2), TRestorePage::LeastValueWidth) << where;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 // The restore page's form: what it shows after creation and after a selection, the check boxes,
 // the change link, the layout and column fitting, and how a cell is drawn.
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -14,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "pages/AddonPage.h"
 #include "qtui/ListCells.h"
 #include "qtui/RestoreModel.h"
 #include "qtui/hijackrestore.h"
@@ -176,10 +181,19 @@ TEST_F(RestoreForm, LayoutAndColumnFitting) {
   EXPECT_EQ(page.lbchange->pos(), QPoint(10, 125));
   EXPECT_EQ(page.btnrestore->geometry(), QRect(8, 417, 137, 24));
   EXPECT_EQ(page.CheckBox1->geometry(), QRect(192, 421, 97, 17));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));  // the scroll bar shown
   QHeaderView* header = page.vtree1->header();
-  EXPECT_EQ(header->sectionSize(0), 172);
-  EXPECT_EQ(header->sectionSize(1), 250);
-  EXPECT_EQ(header->sectionSize(2), 250);
+  // Column 0 fills what the value columns leave, and is never narrower than the widest name.
+  const int widest = page.FittedColumnWidth(0);
+  ASSERT_GT(widest, 120);
+  EXPECT_EQ(header->sectionSize(0), std::max(172, widest));
+  if (widest > 172) {  // the value columns give the name its room
+    EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2),
+              listcells::ShownWidth(*page.vtree1) - widest);
+  } else {
+    EXPECT_EQ(header->sectionSize(1), 250);
+    EXPECT_EQ(header->sectionSize(2), 250);
+  }
   EXPECT_EQ(header->height(), 20);
 
   page.resize(788, 547);
@@ -187,13 +201,77 @@ TEST_F(RestoreForm, LayoutAndColumnFitting) {
   EXPECT_EQ(page.GroupBox1->geometry(), QRect(8, 364, 773, 145));
   EXPECT_EQ(page.Memo1->geometry(), QRect(8, 16, 757, 105));
   EXPECT_EQ(page.btnrestore->geometry(), QRect(8, 517, 137, 24));
-  EXPECT_EQ(header->sectionSize(0), 272);
+  EXPECT_EQ(header->sectionSize(0), std::max(272, widest));
+  EXPECT_EQ(header->sectionSize(1), 250);
   page.resize(636, 447);  // list 620 wide
   EXPECT_EQ(page.vtree1->width(), 620);
-  EXPECT_EQ(header->sectionSize(0), 120);
+  EXPECT_EQ(header->sectionSize(0), widest);
   page.resize(400, 447);
-  EXPECT_EQ(header->sectionSize(0), 120);
-  EXPECT_EQ(header->sectionSize(1), 250);
+  EXPECT_EQ(header->sectionSize(0), widest);
+  EXPECT_GE(header->sectionSize(1), TRestorePage::LeastValueWidth);
+  EXPECT_LT(header->sectionSize(1), 250);
+  page.resize(300, 447);
+  EXPECT_EQ(header->sectionSize(0), widest);
+  EXPECT_EQ(header->sectionSize(1), TRestorePage::LeastValueWidth);
+}
+
+// On a 32-bit and a 64-bit installation, at the form's designed size, at the size the restore
+// tab has in the window at its designed size, and narrower: every setting name, with its view
+// marker, lies inside column 0, and the value columns share what is left of the list.
+TEST_F(RestoreForm, EveryNameIsShownWholeOnBothInstallationKinds) {
+  const std::string MachineMain32 = "\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Main";
+  for (const bool twoViews : {false, true}) {
+    if (twoViews) put(HKEY_LOCAL_MACHINE, MachineMain32, "Start Page", "http://hijack32.example/");
+    Tfrmrestore page(nullptr);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(page.rows().size(), twoViews ? 37u : 22u);
+    QHeaderView* header = page.vtree1->header();
+    const QFontMetrics metrics(listcells::Tahoma(page.vtree1->font()));
+    auto* delegate = static_cast<TRestoreDelegate*>(page.vtree1->itemDelegate());
+    for (const QSize size : {QSize(688, 447), QSize(481, 447), QSize(400, 447), QSize(300, 447)}) {
+      page.resize(size);
+      QCoreApplication::processEvents();  // the scroll bar shown or hidden
+      const std::string where =
+          (twoViews ? "64-bit, " : "32-bit, ") + std::to_string(size.width()) + " wide";
+      bool marked = false;
+      for (int row = 0; row < static_cast<int>(page.rows().size()); ++row) {
+        const RestoreItem& item = page.rows()[static_cast<std::size_t>(row)].Item;
+        const std::string marker = TAddonPage::ViewMarkerText(item.View);
+        marked = marked || !marker.empty();
+        const QModelIndex index = page.model().index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(page.vtree1->viewport());
+        option.widget = page.vtree1;
+        option.rect = QRect(0, 0, header->sectionSize(0), 18);
+        // The name starts right of the check box and ends inside the text margin.
+        const int textStart = delegate->checkBoxRect(option, index).right() + 1;
+        const int text =
+            metrics.horizontalAdvance(
+                QString::fromStdString(TAddonPage::ShownText(item.SettingName))) +
+            (marker.empty() ? 0 : metrics.horizontalAdvance(QString::fromStdString(" " + marker)));
+        EXPECT_LE(textStart + text + listcells::TextMargin, header->sectionSize(0))
+            << where << ", row " << row << ": " << item.SettingName << " " << marker;
+      }
+      EXPECT_EQ(marked, twoViews) << where;
+      const int shown = listcells::ShownWidth(*page.vtree1);
+      const int widest = page.FittedColumnWidth(0);
+      if (header->sectionSize(0) > widest) {
+        // Room for the designed value columns.
+        EXPECT_EQ(header->sectionSize(1), 250) << where;
+        EXPECT_EQ(header->sectionSize(2), 250) << where;
+      } else if (shown - widest >= 2 * TRestorePage::LeastValueWidth) {
+        // Nothing goes out of sight to the right; the value columns share alike.
+        EXPECT_EQ(header->sectionSize(0), widest) << where;
+        EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), shown)
+            << where;
+        EXPECT_LE(std::abs(header->sectionSize(1) - header->sectionSize(2)), 1) << where;
+      } else {
+        EXPECT_EQ(header->sectionSize(1), TRestorePage::LeastValueWidth) << where;
+        EXPECT_EQ(header->sectionSize(2), TRestorePage::LeastValueWidth) << where;
+      }
+    }
+  }
 }
 
 // Paints one cell into an image, on white.

@@ -1,6 +1,8 @@
 // The restore page's commands without the page: detail text and caption, the first column's
 // width, the restore of the ticked rows and the change of one restore value.
 
+#include <vector>
+
 #include "core/functions.h"
 #include "restore/RestoreCommands.h"
 #include "tests/restore/RestoreLogicFixture.h"
@@ -39,6 +41,46 @@ TEST_P(Commands, FirstColumnFillsTheRestAndKeeps120AtLeast) {
   } cases[] = {{672, 172}, {621, 121}, {620, 120}, {500, 120}, {0, 120}, {1000, 500}};
   for (const auto& k : cases) EXPECT_EQ(FirstColumnWidth(k.list, 250, 250), k.expected) << k.list;
   EXPECT_EQ(FirstColumnWidth(672, 100, 250), 322);
+}
+
+TEST(RestoreColumns, TheWidestNameIsShownWholeAndTheValueColumnsShareWhatIsLeft) {
+  struct Case {
+    const char* what;
+    std::vector<int> widths, user;
+    int shown, widest;
+    std::vector<int> expected;
+  } cases[] = {
+      {"room for the name: as fitted", {172, 250, 250}, {}, 672, 150, {172, 250, 250}},
+      {"name exactly fits", {172, 250, 250}, {}, 672, 172, {172, 250, 250}},
+      {"values share alike", {120, 250, 250}, {}, 420, 180, {180, 120, 120}},
+      {"the odd pixel to the first", {120, 250, 250}, {}, 421, 180, {180, 121, 120}},
+      {"never wider than fitted", {120, 250, 250}, {}, 900, 300, {400, 250, 250}},
+      {"a narrow value column leaves the rest on", {120, 60, 250}, {}, 600, 200, {290, 60, 250}},
+      {"too narrow: the least width, the list scrolls",
+       {120, 250, 250},
+       {},
+       300,
+       240,
+       {240, 80, 80}},
+      {"a hidden list", {120, 250, 250}, {}, 0, 240, {240, 80, 80}},
+      {"a column narrower than the least keeps its width",
+       {120, 50, 250},
+       {},
+       300,
+       240,
+       {240, 50, 80}},
+      {"the user's name width wins", {100, 250, 250}, {100}, 420, 240, {100, 250, 250}},
+      {"the user's value width is kept", {120, 250, 300}, {0, 0, 300}, 600, 200, {200, 100, 300}},
+      {"the user's value width takes it all",
+       {120, 250, 300},
+       {0, 0, 300},
+       450,
+       200,
+       {200, 80, 300}},
+      {"no columns", {}, {}, 400, 200, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NamesShownWhole(c.widths, c.user, c.shown, c.widest, 80), c.expected) << c.what;
 }
 
 TEST_P(Commands, RestoreAsksWritesTheTickedRowsAsStringsAndCountsThem) {
