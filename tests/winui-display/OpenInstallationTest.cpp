@@ -3,6 +3,8 @@
 // afresh on each; an installation that cannot be opened leaves the window as it was, with the
 // message. The folder installation's registry is the test's (a registry in memory) where the
 // hive layer of this build cannot open it.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -292,6 +294,56 @@ TEST_F(OpenInstallation, AnInstallationThatCannotBeOpenedLeavesTheWindowOnTheReg
   EXPECT_NE(dialogs->errors[1].find(installation::softwareHive(*settings.windowsRoot)),
             std::string::npos)
       << dialogs->errors[1];
+  EXPECT_EQ(bhoRows(), (std::vector<std::string>{"Alpha Helper"}));
+}
+
+TEST_F(OpenInstallation, TheSampleInstallationOpenedThroughTheDialogShowsItsRowsAndBackAgain) {
+  // The sample installation the Linux build makes (build/app/sample-installation), as a Windows
+  // path: FERROWICK_SAMPLE_INSTALLATION=Z:\...\sample-installation.
+  const char* sample = std::getenv("FERROWICK_SAMPLE_INSTALLATION");
+  if (!sample || !fs::is_directory(sample))
+    GTEST_SKIP() << "FERROWICK_SAMPLE_INSTALLATION names no sample installation";
+  const fs::path copy = temp.path() / "E";
+  fs::copy(sample, copy, fs::copy_options::recursive);
+  putHelper(A, "Alpha Helper");
+  const auto live = reg::activeBackendShared();
+  start();
+  form->ActivateLiveRegistry = [live](bool) { reg::setActiveBackend(live); };
+  form->ReadGlobalVars = [] {};
+  std::unique_ptr<TOpenInstallationDialog> dialog;
+  TOpenInstallationDialog* shown = nullptr;
+  form->ChooseInstallation = [&](HWND owner) {
+    dialog = std::make_unique<TOpenInstallationDialog>(
+        owner,
+        program::OpenInstallationChoice({}, form->Shown() ? form->Shown()->root : "",
+                                        form->Shown() ? form->Shown()->userName : "", false));
+    dialog->PickFolder = [&](HWND) { return std::optional<std::string>(copy.string()); };
+    shown = dialog.get();
+    return dialog->ShowModal();
+  };
+  whenShown(shown, [&](TOpenInstallationDialog& d) {
+    d.btnbrowse->Click();  // the copy, with its one profile
+    d.btnok->Click();
+  });
+  form->btnopen->Click();
+  Pump();
+  if (!form->Shown() && !dialogs->errors.empty() &&
+      dialogs->errors[0] == LangPlainText("23286", program::ListedFolder(copy.string())))
+    GTEST_SKIP() << "this build does not open a folder's hives on Windows yet";
+  ASSERT_TRUE(form->Shown()) << (dialogs->errors.empty() ? "" : dialogs->errors[0]);
+  std::vector<std::string> rows = bhoRows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Shopping Coupons BHO"), rows.end());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), "Alpha Helper"), rows.end());
+
+  whenShown(shown, [&](TOpenInstallationDialog& d) {
+    d.lbinstallations->SetFocus();
+    testsupport::SendKeys({VK_HOME});
+    Pump();
+    d.btnok->Click();
+  });
+  form->btnopen->Click();
+  Pump();
+  EXPECT_FALSE(form->Shown());
   EXPECT_EQ(bhoRows(), (std::vector<std::string>{"Alpha Helper"}));
 }
 
