@@ -199,6 +199,11 @@ void registerFor(Installation& inst) {
       for (const auto& [root, path] : keys) run.commands.push_back(reglookupOf(inst, root, path));
       return run;
     });
+    // The bare lookup: our minimal mapped reader doing the page's reads of those keys.
+    std::vector<std::string> bare = floorRun("mapped-page", dir);
+    for (const auto& [root, path] : keys)
+      bare.push_back((root == HKEY_LOCAL_MACHINE ? "L" : "U") + path);
+    add("floor_mapped_" + page.name, [=] { return Run{{bare}, env}; });
   }
   for (const char* change : {"block", "unblock", "remove"}) {
     add(change, [&inst, change] {

@@ -120,6 +120,8 @@ ChildResult runChild(const std::vector<std::string>& argv, const Environment& ex
       words >> tag;
       if (tag == "peak_kb" && words >> a) {
         r.maxRssMb = a / 1024.0;
+      } else if (tag == "children_peak_kb" && words >> a) {
+        r.memoryMb["children_peak"] = a / 1024.0;
       } else if (tag == "phase" && words >> name >> a) {
         r.phases[name] += a;
       } else if (tag == "memory" && words >> name >> a >> b) {
@@ -163,8 +165,13 @@ void reportExec() {
   if (spawned && *spawned)
     reportPhase("exec", static_cast<double>(nowNs() - std::atoll(spawned)) / 1e9);
   // VmHWM: the high-water mark of this image's resident memory, not of the one before exec.
+  // And the largest peak of the processes this one started and waited for (a change's
+  // read-back), which VmHWM leaves out.
   std::atexit([] {
     std::printf("peak_kb %ld\n", statusKb("VmHWM"));
+    rusage children{};
+    if (::getrusage(RUSAGE_CHILDREN, &children) == 0 && children.ru_maxrss > 0)
+      std::printf("children_peak_kb %ld\n", children.ru_maxrss);
     std::fflush(stdout);
   });
 }

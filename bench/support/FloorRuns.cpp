@@ -192,6 +192,57 @@ std::size_t listHelperObjects(Reader& r) {
   return rows;
 }
 
+// The class key of a registration and its InprocServer32 key, the user's classes first, and
+// the default value of each: what a page reads for each class it lists.
+std::size_t readClass(Reader& r, const std::string& name) {
+  std::size_t bytes = 0;
+  for (const std::string suffix : {"\\InprocServer32", ""}) {
+    const KeyRef user = r.open(UserClasses, "CLSID\\" + name + suffix);
+    const KeyRef machine = r.open(Software, "Classes\\CLSID\\" + name + suffix);
+    std::optional<std::vector<std::uint8_t>> v;
+    if (user) v = r.value(user, "");
+    if (!v && machine) v = r.value(machine, "");
+    if (v) bytes += v->size();
+  }
+  return bytes;
+}
+
+// The reads of any add-on page over the keys it lists from (`sources`: "L" or "U" for the machine
+// or the user, then the key's path): each key's subkeys and values, every value's data, and the
+// class of every name that is a class id.
+void listPageKeys(Reader& r, const std::vector<std::string>& sources) {
+  std::size_t rows = 0, bytes = 0;
+  for (const std::string& source : sources) {
+    std::string path = source.substr(1);
+    while (!path.empty() && path.front() == '\\') path.erase(0, 1);
+    int hive = User;
+    if (source[0] == 'L') {
+      hive = Software;
+      path = path.substr(path.find('\\') + 1);  // below SOFTWARE, the hive's root
+    }
+    const std::string classes = "SOFTWARE\\CLASSES\\";
+    if (hive == User && text::upperCase(path.substr(0, classes.size())) == classes) {
+      hive = UserClasses;
+      path = path.substr(classes.size());
+    }
+    const KeyRef key = r.open(hive, path);
+    if (!key) continue;
+    const auto isClass = [](const std::string& n) { return n.size() == 38 && n.front() == '{'; };
+    for (const auto& [name, sub] : r.subkeys(key)) {
+      for (const std::string& value : r.valueNames(sub))
+        if (auto v = r.value(sub, value)) bytes += v->size();
+      if (isClass(name)) bytes += readClass(r, name);
+      ++rows;
+    }
+    for (const std::string& name : r.valueNames(key)) {
+      if (auto v = r.value(key, name)) bytes += v->size();
+      if (isClass(name)) bytes += readClass(r, name);
+      ++rows;
+    }
+  }
+  std::printf("rows %zu\nbytes %zu\n", rows, bytes);
+}
+
 // Every value of the snapshot's 13 keys and their subtrees, written to one file.
 void readSnapshotKeys(Reader& r, const std::string& root) {
   std::string out;
@@ -262,6 +313,14 @@ int runFloorListing(FloorReader reader, const std::string& root) {
   return timed("list", [&] {
     auto r = makeReader(reader, root);
     listHelperObjects(*r);
+  });
+}
+
+int runFloorPage(FloorReader reader, const std::string& root,
+                 const std::vector<std::string>& sources) {
+  return timed("list", [&] {
+    auto r = makeReader(reader, root);
+    listPageKeys(*r, sources);
   });
 }
 

@@ -7,12 +7,18 @@
 // work (hivex lists at most 70,000 subkeys of a key), 1 on another failure.
 
 #include <string>
+#include <vector>
 
 namespace benchrun {
 
 enum class FloorReader { Hivex, Mapped, ReadPages };
 
 int runFloorListing(FloorReader reader, const std::string& root);
+// The reads of any add-on page over the keys it lists from, each "L" (the machine) or "U" (the
+// user) followed by the key's path: every subkey's values and every value, and the class key of
+// each name that is a class id (and its InprocServer32 key), the user's classes first.
+int runFloorPage(FloorReader reader, const std::string& root,
+                 const std::vector<std::string>& sources);
 int runFloorSnapshot(FloorReader reader, const std::string& root);
 int runHiveCopy(const std::string& root);
 

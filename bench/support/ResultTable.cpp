@@ -210,6 +210,20 @@ void ResultTable::print(const std::vector<std::string>& installations) const {
     rows.push_back(
         {"list the " + page + " page alone above start-up (minus tiny) : reglookup of its keys",
          aboveTiny(what), total("floor_reglookup_" + page)});
+    // Phases inside the runs, without the processes' start-up: the installation opened and
+    // the page listed, against the bare reader's hives opened and the same reads made; each less
+    // the same on the tiny installation (the page's own fixed cost, its widgets, is not a lookup).
+    const Figure opened = Figure([this, what, page](const std::string& i) {
+      Samples open = phase(what, i, "installation"), list = phase(what, i, "list_" + page);
+      return paired(open, list, [](double x, double y) { return x + y; });
+    });
+    const Figure bare = inChild("floor_mapped_" + page, "list");
+    rows.push_back({"list the " + page +
+                        " page (opening and listing, in the run, minus tiny) : bare " +
+                        "lookup (own mapped reader, the page's reads of its keys, opening "
+                        "included, minus tiny)",
+                    Figure([=](const std::string& i) { return minus(opened(i), opened(tiny)); }),
+                    Figure([=](const std::string& i) { return minus(bare(i), bare(tiny)); })});
   }
   header("ours : floor (medians) = ratio, median [min-max] of the rounds' ratios");
   for (const auto& row : rows) {
@@ -236,6 +250,25 @@ void ResultTable::print(const std::vector<std::string>& installations) const {
                     *median(ratios), ratios.front(), ratios.back());
       else
         std::printf(" %s : %s |", text(*a).c_str(), text(*b).c_str());
+    }
+    std::printf("\n");
+  }
+
+  // A change's peak against the listing's: the program's own (VmHWM), and that of the process
+  // that reads the new version back with hivex (the largest of the run's child processes).
+  header("peak memory of a change (medians): the program, above the BHO page's run; read-back");
+  for (const char* change : {"block", "unblock", "remove"}) {
+    std::printf("| %s |", change);
+    for (const auto& i : installations) {
+      const auto ours = median(rss(change, i)), listing = median(rss("page_bho", i));
+      const auto readBack = median(memory(change, i, "children_peak"));
+      if (!ours || !listing) {
+        std::printf(" n/a |");
+        continue;
+      }
+      std::printf(" %s, %+.0f MB above %s; read-back process %s |", mbText(*ours).c_str(),
+                  *ours - *listing, mbText(*listing).c_str(),
+                  readBack ? mbText(*readBack).c_str() : "n/a");
     }
     std::printf("\n");
   }

@@ -5,7 +5,8 @@
 //
 // Modes: hivex-list, mapped-list, read-list (the browser helper object page's reads),
 // hivex-snapshot, mapped-snapshot, read-snapshot (the snapshot's reads, written to a file),
-// copy (an fsync'd copy of the SOFTWARE and user hives).
+// copy (an fsync'd copy of the SOFTWARE and user hives), mapped-page (any add-on page's reads
+// over the keys given after the installation, each "L" or "U" and the key's path).
 
 #include <cstdio>
 #include <string>
@@ -15,8 +16,8 @@
 
 int main(int argc, char** argv) {
   benchrun::reportExec();
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <mode> <installation>\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <mode> <installation> [L|U<key path> ...]\n", argv[0]);
     return 2;
   }
   using benchrun::FloorReader;
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   if (mode == "hivex-list") return benchrun::runFloorListing(FloorReader::Hivex, root);
   if (mode == "mapped-list") return benchrun::runFloorListing(FloorReader::Mapped, root);
   if (mode == "read-list") return benchrun::runFloorListing(FloorReader::ReadPages, root);
+  if (mode == "mapped-page")
+    return benchrun::runFloorPage(FloorReader::Mapped, root, {argv + 3, argv + argc});
   if (mode == "hivex-snapshot") return benchrun::runFloorSnapshot(FloorReader::Hivex, root);
   if (mode == "mapped-snapshot") return benchrun::runFloorSnapshot(FloorReader::Mapped, root);
   if (mode == "read-snapshot") return benchrun::runFloorSnapshot(FloorReader::ReadPages, root);

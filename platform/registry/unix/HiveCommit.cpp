@@ -2,7 +2,6 @@
 // the commit in hive bins of 4 KB added after the last, the cells they replace marked free, the
 // fields of the changed keys pointing at their new lists, and a new header.
 #include <fcntl.h>
-#include <hivex.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "platform/registry/unix/HiveCellCheck.h"
 #include "platform/registry/unix/HiveCopy.h"
 #include "platform/registry/unix/HiveFile.h"
+#include "platform/registry/unix/HiveReadBack.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {
@@ -364,8 +364,8 @@ void HiveFile::commit(const CommitHook& hook) {
     errno = 0;
     if (files::faulted(WriteStep::Write, target_) || !plan.apply(next.fd()))
       next.fail(msg::systemError(errno ? errno : EIO));
-    // The new version is flushed to disk while hivex reads it back: it must read as a hive
-    // before it takes the old one's place.
+    // The new version is flushed to disk while hivex reads it back (in a child process, see
+    // HiveReadBack.h): it must read as a hive before it takes the old one's place.
     int flushError = 0;
     const auto flushNext = [&flushError, &next] { flushError = next.flush(); };
     std::thread flush;
@@ -375,10 +375,9 @@ void HiveFile::commit(const CommitHook& hook) {
       flushNext();  // no thread to be had: flushed first
     }
     const std::string written = "/proc/self/fd/" + std::to_string(next.fd());
-    hive_h* check = hivex_open(
-        ::access(written.c_str(), F_OK) == 0 ? written.c_str() : next.tempPath().c_str(), 0);
-    const bool reads = check && hivex_root(check) && !files::faulted(WriteStep::Verify, target_);
-    if (check) hivex_close(check);
+    const bool reads =
+        !files::faulted(WriteStep::Verify, target_) &&
+        readsBackWithHivex(::access(written.c_str(), F_OK) == 0 ? written : next.tempPath());
     if (flush.joinable()) flush.join();
     if (!reads) next.fail(msg::id::HiveNoReadBack);
     if (flushError != 0) next.fail(msg::systemError(flushError));

@@ -3,7 +3,8 @@
 // committed, by our own bounds-checked reading of its cells (HiveCells.h), which touches only the
 // cells a lookup needs: hivex, when it opens a file, walks all of it, which would make opening a
 // 250 MB hive cost its size in time and memory for a page that needs a few hundred keys. hivex
-// still reads back every new version before it replaces the file. A subkey is looked up by a binary
+// still reads back every new version before it replaces the file (in a child process of its own,
+// HiveReadBack.h). A subkey is looked up by a binary
 // search in the key's subkey list as stored, which Windows keeps sorted by upper-case name, so a
 // lookup reads a few key cells whatever the number of subkeys. A key is indexed by the upper-case
 // names of all its subkeys only when it is listed or changed, or when its stored list turns out not

@@ -18,6 +18,7 @@
 
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/unix/HiveReadBack.h"
 #include "platform/registry/unix/HiveReplace.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HiveCheckers.h"
@@ -147,6 +148,85 @@ TEST_F(CommitSteps, EachFailingStepRefusesTheChangeAndKeepsTheFile) {
     testsupport::expectReadableByOutsideParsers(files.ntuser);
     now.WriteString("v", "old");
   }
+}
+
+// Ways the new version can be damaged so that hivex does not open it: each at its file offset.
+struct Damage {
+  const char* what;
+  std::size_t at;
+  std::string bytes;
+};
+const Damage kDamages[] = {
+    {"the base block's signature", 0, "rekf"},
+    {"the first hive bin's signature", 0x1000, "hbim"},
+    {"the root key's offset, beyond the bins", 0x24, std::string("\xF0\xFF\xFF\x7F", 4)},
+};
+
+// The new version damaged after it is written, just before hivex reads it back (in its own
+// process): the change is refused, and the old version stays in place whole.
+TEST_F(CommitSteps, ANewVersionThatHivexCannotOpenNeverTakesTheOldOnesPlace) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.what);
+    HiveRegistry b(files);
+    TRegistry r(b);
+    r.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(r.OpenKey("\\Software\\Keep", true));
+    r.WriteString("v", "old");
+    const std::string before = readFile(files.ntuser);
+    const auto entries = folderEntries();
+
+    auto damaged = std::make_shared<std::vector<std::string>>();
+    files::setStepFault([=, folder = dir, target = user](WriteStep at, const std::string& path) {
+      if (at != WriteStep::Verify || path != target) return 0;
+      for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename();
+        if (name.rfind(".NTUSER.DAT", 0) != 0) continue;
+        std::string bytes = readFile(e.path());
+        bytes.replace(d.at, d.bytes.size(), d.bytes);
+        testsupport::writeFile(e.path(), bytes);  // in place: the same file the commit holds
+        damaged->push_back(name);
+      }
+      return 0;
+    });
+    try {
+      r.WriteString("v", "new");
+      ADD_FAILURE() << "a new version hivex cannot open was taken";
+    } catch (const reg::RegistryError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(files.ntuser), std::string::npos) << message;
+      EXPECT_NE(message.find("did not read back as a hive"), std::string::npos) << message;
+    }
+    files::setStepFault({});
+    EXPECT_EQ(damaged->size(), 1u) << "the new version was not found beside the hive";
+    EXPECT_EQ(readFile(files.ntuser), before);
+    EXPECT_EQ(valueSeenAfresh("v"), "old");
+    EXPECT_EQ(folderEntries(), entries) << "something was left beside the hive";
+    testsupport::expectReadableByOutsideParsers(files.ntuser);
+
+    TRegistry now(b);
+    now.RootKey = HKEY_CURRENT_USER;
+    ASSERT_TRUE(now.OpenKey("\\Software\\Keep", false));
+    now.WriteString("v", "later");
+    EXPECT_EQ(valueSeenAfresh("v"), "later");
+    now.WriteString("v", "old");
+  }
+}
+
+// The read-back gives hivex's own verdict, whether it reads in a child process or here.
+TEST_F(CommitSteps, TheReadBackIsHivexsVerdict) {
+  const std::string sound = readFile(files.ntuser);
+  EXPECT_TRUE(reg::hive::readsBackWithHivex(files.ntuser));
+  EXPECT_TRUE(reg::hive::readsWithHivexHere(files.ntuser));
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.what);
+    std::string bytes = sound;
+    bytes.replace(d.at, d.bytes.size(), d.bytes);
+    const std::string copy = dir + "/damaged";
+    testsupport::writeFile(copy, bytes);
+    EXPECT_FALSE(reg::hive::readsBackWithHivex(copy));
+    EXPECT_FALSE(reg::hive::readsWithHivexHere(copy));
+  }
+  EXPECT_FALSE(reg::hive::readsBackWithHivex(dir + "/missing"));
 }
 
 TEST_F(CommitSteps, AStepThatFailsOnceFailsOnlyThatCommit) {
