@@ -311,7 +311,7 @@ class Census {
       : image_(image),
         control_(control),
         slotCount_((image.binsEnd - kBaseBlockSize) / 8),
-        slots_(new std::uint8_t[slotCount_]) {}  // each is set by the pass over the bins
+        slots_(new std::uint8_t[(slotCount_ + 1) / 2]) {}  // each set by the pass over the bins
 
   std::optional<msg::Message> run(std::uint32_t root, unsigned threads) {
     // Threads pay off only where there are many cells (from a few megabytes on: with the check of a
@@ -379,8 +379,38 @@ class Census {
     ready_.notify_all();
     return false;
   }
-  std::atomic_ref<std::uint8_t> slot(std::size_t i) {
-    return std::atomic_ref<std::uint8_t>(slots_[i]);
+  // Slots are four bits, two a byte (a 1 GB hive's take 64 MB). The pass over the bins sets them
+  // (each thread the bytes of its own bins: bins begin on 4 KB boundaries, so no byte is shared);
+  // the walk claims them by exchanges of the byte that leave the other slot as it is.
+  std::atomic_ref<std::uint8_t> slotByte(std::size_t i) {
+    return std::atomic_ref<std::uint8_t>(slots_[i / 2]);
+  }
+  static unsigned slotShift(std::size_t i) { return 4 * static_cast<unsigned>(i & 1); }
+  std::uint8_t slot(std::size_t i) {
+    return (slotByte(i).load(std::memory_order_relaxed) >> slotShift(i)) & 0xF;
+  }
+  void setSlot(std::size_t i, std::uint8_t value) {  // the pass over the bins only
+    const unsigned shift = slotShift(i);
+    slots_[i / 2] = static_cast<std::uint8_t>((slots_[i / 2] & ~(0xF << shift)) | value << shift);
+  }
+  // Sets slot i to `desired` when it holds `expected`; else false, with what it holds.
+  bool exchangeSlot(std::size_t i, std::uint8_t& expected, std::uint8_t desired) {
+    auto byte = slotByte(i);
+    const unsigned shift = slotShift(i);
+    std::uint8_t old = byte.load(std::memory_order_relaxed);
+    for (;;) {
+      const std::uint8_t now = (old >> shift) & 0xF;
+      if (now != expected) {
+        expected = now;
+        return false;
+      }
+      const auto next = static_cast<std::uint8_t>((old & ~(0xF << shift)) | desired << shift);
+      if (byte.compare_exchange_weak(old, next, std::memory_order_relaxed)) return true;
+    }
+  }
+  // Slots [first, end) set to None; `first` even (a bin's start), `end` even or the last slot.
+  void clearSlots(std::size_t first, std::size_t end) {
+    if (first < end) std::memset(slots_.get() + first / 2, None, (end + 1) / 2 - first / 2);
   }
 
   // Hands the subkeys found so far to the other threads: a key with very many subkeys would
@@ -449,7 +479,7 @@ class Census {
       passed(size);  // bins of 4 KB: every page of the file has a header to read
     }
     const std::size_t scanned = bins.empty() ? 0 : bins.back().offset + bins.back().size;
-    std::memset(slots_.get() + scanned / 8, None, slotCount_ - scanned / 8);
+    clearSlots(scanned / 8, slotCount_);
     // Parts of consecutive bins; each part's cell problem (the first in it) is kept apart.
     const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>(threads, bins.size()));
     std::vector<std::size_t> firstBin(parts + 1, bins.size());
@@ -472,7 +502,7 @@ class Census {
     if (first >= last) return {};
     const std::size_t begin = bins[first].offset;
     const std::size_t end = bins[last - 1].offset + bins[last - 1].size;
-    std::memset(slots_.get() + begin / 8, None, (end - begin) / 8);
+    clearSlots(begin / 8, end / 8);
     for (std::size_t i = first; i < last; ++i) {
       const auto [offset, size] = bins[i];
       std::size_t cell = offset + kBinHeaderSize;
@@ -481,7 +511,7 @@ class Census {
         const std::int64_t span = raw < 0 ? -std::int64_t(raw) : raw;
         if (span < 8 || span % 8 != 0 || cell + span > offset + size)
           return {msg::id::CellBadSize, hex(cell)};
-        slots_[cell / 8] = raw < 0 ? UsedCell : FreeCell;
+        setSlot(cell / 8, raw < 0 ? UsedCell : FreeCell);
         cell += span;
       }
       passed(size);
@@ -495,8 +525,7 @@ class Census {
     if (cell == kNoCell || cell % 8 != 0 || cell / 8 >= slotCount_)
       return fail({msg::id::CellNotUsed, what, hex(cell)});
     std::uint8_t expected = UsedCell;
-    if (slot(cell / 8).compare_exchange_strong(expected, as, std::memory_order_relaxed))
-      return true;
+    if (exchangeSlot(cell / 8, expected, as)) return true;
     if (expected == None || expected == FreeCell)
       return fail({msg::id::CellNotUsed, what, hex(cell)});
     return fail({msg::id::CellUsedTwice, hex(cell), what});
@@ -511,13 +540,12 @@ class Census {
   }
 
   bool security(std::uint32_t cell, Walker& w) {
-    const bool known = cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ &&
-                       slot(cell / 8).load(std::memory_order_relaxed) == Security;
+    const bool known =
+        cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ && slot(cell / 8) == Security;
     if (!known) {
       std::uint8_t expected = UsedCell;
-      const bool first =
-          cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ &&
-          slot(cell / 8).compare_exchange_strong(expected, Security, std::memory_order_relaxed);
+      const bool first = cell != kNoCell && cell % 8 == 0 && cell / 8 < slotCount_ &&
+                         exchangeSlot(cell / 8, expected, Security);
       // Another thread may have taken it as a security cell just now.
       if (!first && expected != Security && !take(cell, Security, msg::id::CellKindSecurity))
         return false;
@@ -643,7 +671,7 @@ class Census {
   std::atomic<std::size_t> walked_ = 0;   // keys
   std::atomic<std::size_t> scanned_ = 0;  // bytes, over the passes through the bins
   std::size_t slotCount_;
-  std::unique_ptr<std::uint8_t[]> slots_;  // one per 8 bytes of the hive bins data
+  std::unique_ptr<std::uint8_t[]> slots_;  // a slot per 8 bytes of the hive bins data, two a byte
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Item> pending_;  // keys to walk, shared
