@@ -375,9 +375,10 @@ void HiveFile::commit(const CommitHook& hook) {
       flushNext();  // no thread to be had: flushed first
     }
     const std::string written = "/proc/self/fd/" + std::to_string(next.fd());
+    const bool byDescriptor = ::access(written.c_str(), F_OK) == 0;
     const bool reads =
         !files::faulted(WriteStep::Verify, target_) &&
-        readsBackWithHivex(::access(written.c_str(), F_OK) == 0 ? written : next.tempPath());
+        readsBackWithHivex(byDescriptor ? written : next.tempPath(), byDescriptor ? next.fd() : -1);
     if (flush.joinable()) flush.join();
     if (!reads) next.fail(msg::id::HiveNoReadBack);
     if (flushError != 0) next.fail(msg::systemError(flushError));

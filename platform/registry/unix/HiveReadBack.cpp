@@ -70,11 +70,15 @@ bool readsWithHivexHere(const std::string& path) {
   return reads;
 }
 
-bool readsBackWithHivex(const std::string& path) {
+bool readsBackWithHivex(const std::string& path, int keep) {
   const pid_t pid = ::fork();
   // The child runs hivex alone and ends without running anything of the program's (no exit
   // handlers, no buffered output).
-  if (pid == 0) ::_exit(readsWithHivexHere(path) ? 0 : 1);
+  if (pid == 0) {
+    if (keep > 3) ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
+    ::close_range(keep >= 3 ? static_cast<unsigned>(keep) + 1 : 3, ~0u, 0);
+    ::_exit(readsWithHivexHere(path) ? 0 : 1);
+  }
   if (pid > 0) {
     switch (awaitChild(pid)) {
       case Ended::Reads:

@@ -11,8 +11,11 @@
 
 namespace reg::hive {
 
-// True when hivex opens the file at `path` as a hive with a root key.
-bool readsBackWithHivex(const std::string& path);
+// True when hivex opens the file at `path` as a hive with a root key. The child keeps of this
+// process's descriptors only the standard ones and `keep` (-1: none; the descriptor `path` names
+// when it is "/proc/self/fd/N"): one it held on would outlive a program killed meanwhile, and the
+// locks on the installation's folders with it.
+bool readsBackWithHivex(const std::string& path, int keep = -1);
 
 // The same, read in this process.
 bool readsWithHivexHere(const std::string& path);

@@ -2,17 +2,22 @@
 // the file keeps its bytes, another reader sees the old value, nothing is left beside it, and
 // once the step works again the next change is written. Where the new version cannot trade names
 // with the old one, a folder that cannot be flushed is reported over a change that was made.
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +232,52 @@ TEST_F(CommitSteps, TheReadBackIsHivexsVerdict) {
     EXPECT_FALSE(reg::hive::readsWithHivexHere(copy));
   }
   EXPECT_FALSE(reg::hive::readsBackWithHivex(dir + "/missing"));
+}
+
+// The read-back's process keeps none of the program's descriptors: a lock the program holds is
+// not held on by it (were the program killed during a read-back, the installation would stay
+// locked until hivex was done). Its file here is a pipe, so that it waits in hivex until the
+// test writes to it.
+TEST_F(CommitSteps, TheReadBackProcessHoldsNoLockOfTheProgram) {
+  const std::string lockFile = dir + "/lock", pipe = dir + "/pipe";
+  const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> answered{false}, reads{true};
+  std::thread readBack([&] {
+    reads = reg::hive::readsBackWithHivex(pipe);
+    answered = true;
+  });
+  // Once the child is there, the lock goes with the program's only descriptor, unless the child
+  // kept one.
+  const auto childThere = [] {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream children(task.path() / "children");
+      pid_t pid = 0;
+      if (children >> pid) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 200 && !childThere(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(childThere()) << "no read-back process";
+  ::close(lock);
+  bool lockable = false;
+  for (int i = 0; i < 200 && !lockable; ++i) {
+    const int again = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    lockable = again >= 0 && ::flock(again, LOCK_EX | LOCK_NB) == 0;
+    if (again >= 0) ::close(again);
+    if (!lockable) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(lockable) << "the read-back's process holds the lock";
+  EXPECT_FALSE(answered) << "the read-back did not wait on the pipe";
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // lets the child's open return
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "no hive", 7), 7);
+  ::close(writer);
+  readBack.join();
+  EXPECT_FALSE(reads);
 }
 
 TEST_F(CommitSteps, AStepThatFailsOnceFailsOnlyThatCommit) {
