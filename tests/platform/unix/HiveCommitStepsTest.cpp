@@ -237,7 +237,7 @@ TEST_F(CommitSteps, TheReadBackIsHivexsVerdict) {
 // The read-back's process keeps none of the program's descriptors: a lock the program holds is
 // not held on by it (were the program killed during a read-back, the installation would stay
 // locked until hivex was done). Its file here is a pipe, so that it waits in hivex until the
-// test writes to it.
+// test opens its other end.
 TEST_F(CommitSteps, TheReadBackProcessHoldsNoLockOfTheProgram) {
   const std::string lockFile = dir + "/lock", pipe = dir + "/pipe";
   const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -272,9 +272,11 @@ TEST_F(CommitSteps, TheReadBackProcessHoldsNoLockOfTheProgram) {
   }
   EXPECT_TRUE(lockable) << "the read-back's process holds the lock";
   EXPECT_FALSE(answered) << "the read-back did not wait on the pipe";
-  const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // lets the child's open return
+  // Opening the other end lets the child's open return; closing it gives the child an empty file.
+  // Nothing is written: the child may read the pipe's size as 0 and close it before any write,
+  // which would end the test with SIGPIPE.
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
-  ASSERT_EQ(::write(writer, "no hive", 7), 7);
   ::close(writer);
   readBack.join();
   EXPECT_FALSE(reads);
