@@ -4,12 +4,12 @@
 // cells a lookup needs: hivex, when it opens a file, walks all of it, which would make opening a
 // 250 MB hive cost its size in time and memory for a page that needs a few hundred keys. hivex
 // still reads back every new version before it replaces the file (in a child process of its own,
-// HiveReadBack.h). A subkey is looked up by a binary
-// search in the key's subkey list as stored, which Windows keeps sorted by upper-case name, so a
-// lookup reads a few key cells whatever the number of subkeys. A key is indexed by the upper-case
-// names of all its subkeys only when it is listed or changed, or when its stored list turns out not
-// to be sorted (then the index answers, as before). Names compare as Windows compares them
-// (non-ASCII letters too).
+// HiveReadBack.h). A subkey is looked up in the key's subkey list where it lies in the file
+// (StoredList.h), which Windows keeps sorted by upper-case name, so a lookup reads a leaf and a
+// key or two whatever the number of subkeys; a miss counts only where the list's hashes make it
+// sure. A key is indexed by the upper-case names of all its subkeys only when it is listed or
+// changed, or when its stored list cannot answer for sure (then the index answers, as before).
+// Names compare as Windows compares them (non-ASCII letters too).
 //
 // Changes are held in memory until the commit: a changed key keeps its whole new value list, a
 // key made since the last commit exists only here, deleted keys are remembered. The commit writes
