@@ -194,8 +194,7 @@ void closePages(QTabWidget* tabs) {
 }
 
 std::string messageOf(const installation::InstallationError& e) {
-  const std::string text = LangPlainText(e.id, e.s1, e.s2);
-  return text.empty() ? e.what() : text;
+  return LangMessage(e.message());
 }
 
 }  // namespace
@@ -216,8 +215,7 @@ bool Tfrmmain::OpenInstallation(const installation::Settings& settings) {
     ActivateInstallation(next);
     InitGlobalVars();
   } catch (const std::exception& e) {
-    const auto* ie = dynamic_cast<const installation::InstallationError*>(&e);
-    const std::string why = ie ? messageOf(*ie) : e.what();
+    const std::string why = LangError(e);
     if (previous) {
       try {
         ActivateInstallation(*previous);

@@ -21,17 +21,17 @@
 
 namespace {
 
-// The window takes no command line of its own; these two only print and end.
-constexpr const char* kUsage =
-    "Usage: ferrowick [--help | --version]\n"
-    "Shows and changes what has hooked itself into Internet Explorer in a Windows installation's\n"
-    "registry. On Linux the environment chooses the installation:\n"
-    "  FERROWICK_WINDOWS_ROOT  folder holding the installation's Windows and Users folders\n"
-    "                          (drive C:); unset: the embedded sample installation\n"
-    "  FERROWICK_WINDOWS_USER  the profile under Users whose NTUSER.DAT is used\n"
-    "  FERROWICK_READ_ONLY=1   open the installation read-only\n"
-    "The window's Open button opens another installation.\n"
-    "See ferrowick(1) and the program's Help.\n";
+// The window takes no command line of its own; these two only print and end. The usage is the
+// language file's lines 23780-23788, each indented as it stands in the list.
+void printUsage() {
+  // Before an installation (and with it the chosen language) is known: English.
+  LoadDefaultLanguage();
+  constexpr int kFirst = 23780, kLast = 23788;
+  for (int id = kFirst; id <= kLast; ++id) {
+    const int indent = id == 23784 ? 26 : id == 23783 || id == 23785 || id == 23786 ? 2 : 0;
+    std::printf("%*s%s\n", indent, "", LangMessage(msg::Id(id)).c_str());
+  }
+}
 
 // 0 or 1 when the command line asked only for the usage or the version (the exit status), -1
 // to start the window.
@@ -39,7 +39,7 @@ int answerCommandLine(int argc, char** argv) {
   if (argc < 2) return -1;
   const std::string first = argv[1];
   if (first == "--help" || first == "-h") {
-    std::fputs(kUsage, stdout);
+    printUsage();
     return 0;
   }
   if (first == "--version") {
@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
     // Said in the language file's words; the installation, and so the chosen language, is not
     // known yet: English.
     LoadDefaultLanguage();
-    startupError = LangPlainText(e.id, e.s1, e.s2);
-    if (startupError.empty()) startupError = e.what();
+    startupError = LangMessage(e.message());
   } catch (const std::exception& e) {
-    startupError = e.what();
+    LoadDefaultLanguage();
+    startupError = LangError(e);
   }
 
   TApplication app(argc, argv);
@@ -86,10 +86,9 @@ int main(int argc, char** argv) {
       InitGlobalVars();
     } catch (const installation::InstallationError& e) {
       LoadDefaultLanguage();
-      startupError = LangPlainText(e.id, e.s1, e.s2);
-      if (startupError.empty()) startupError = e.what();
+      startupError = LangMessage(e.message());
     } catch (const std::exception& e) {
-      startupError = e.what();
+      startupError = LangError(e);
     }
   }
   if (!startupError.empty()) {

@@ -15,6 +15,7 @@
 #include "platform/files/InstallationFiles.h"
 #include "platform/files/ProgramData.h"
 #include "platform/ini/IniFile.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/Registry.h"
 #include "platform/sysinfo/SystemInfo.h"
 #include "platform/text/AnsiText.h"
@@ -133,9 +134,9 @@ bool damagedLanguageText(const std::string& text, const TStringList& lines) {
 TStringList loadLanguageFile(const std::string& path, unsigned codePage, bool* damaged = nullptr) {
   std::ifstream in;
   if (files::hostFileExists(path)) in.open(path, std::ios::binary);
-  if (!in.is_open()) throw std::runtime_error("Cannot open the language file \"" + path + "\".");
+  if (!in.is_open()) throw msg::Error({msg::id::LanguageFileNotOpened, path});
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("Cannot read the language file \"" + path + "\".");
+  if (in.bad()) throw msg::Error({msg::id::LanguageFileNotRead, path});
   const std::string text = languageText(bytes, codePage);
   TStringList lines = splitLines(text);
   if (damaged) *damaged = damagedLanguageText(text, lines);
@@ -347,6 +348,10 @@ std::string LangMessage(const msg::Message& message) {
     while (b < text.size() && isBlank(text[b])) ++b;
     return text.substr(b);
   });
+}
+
+std::string LangError(const std::exception& e) {
+  return LangMessage(msg::messageOf(e));
 }
 
 std::vector<std::string> TakeStartupNotices() {

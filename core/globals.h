@@ -1,6 +1,7 @@
 #pragma once
 // Unit globals: the program-wide record of paths and settings and the language tables.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ std::string LangPlainText(const std::string& id, const std::string& s1 = "",
 // The text of a message (platform/messages) in the user's language, as LangPlainText gives each
 // of its IDs; an ID the tables lack (none are loaded yet) is said in English.
 std::string LangMessage(const msg::Message& message);
+
+// What an error says to the user: the message of a registry error (or of another error that
+// carries one), in the user's language; what() for any other.
+std::string LangError(const std::exception& e);
 
 // The text of a language ID with "%s2" and "%s" filled in and every "&" doubled.
 std::string LangText(const std::string& id, const std::string& s1 = "", const std::string& s2 = "");

@@ -12,6 +12,7 @@
 #include "platform/files/InstallationFiles.h"
 #include "platform/ini/FileSystemPath.h"
 #include "platform/ini/IniFile.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryView.h"
 
 bool BackupPending = false;
@@ -74,32 +75,6 @@ TRegistryExport exportBrowserKeys() {
 // How many names left out the question lists before it only counts the rest.
 constexpr std::size_t kOmissionsListed = 5;
 
-// Used when the language files lack the texts.
-constexpr const char* kShortfallFallback =
-    "The snapshot taken before this change cannot hold these registry names, which its format "
-    "cannot write; they are left out of it and named in comments in it:%s";
-constexpr const char* kMoreFallback = "and %s more";
-
-// A language text for a message box, which shows "&" as it is: the text's own "&" once, and
-// `arg` put in as it is.
-std::string messageBoxText(const std::string& id, const std::string& arg, const char* fallback) {
-  std::string text = LangText(id, "%s");
-  if (text.empty()) text = fallback;
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "&&") == 0) {
-      out += '&';
-      ++i;
-    } else if (text.compare(i, 2, "%s") == 0) {
-      out += arg;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::string omissionText(const TRegistryExport::Omission& o) {
   switch (o.kind) {
     case TRegistryExport::Omission::Key:
@@ -122,18 +97,17 @@ std::string SnapshotShortfallNote() {
   for (std::size_t i = 0; i < omitted.size() && i < kOmissionsListed; ++i)
     list += "\n" + omissionText(omitted[i]);
   if (omitted.size() > kOmissionsListed)
-    list += "\n" + messageBoxText("23245", std::to_string(omitted.size() - kOmissionsListed),
-                                  kMoreFallback);
-  return messageBoxText("23244", list, kShortfallFallback);
+    list += "\n" + LangMessage({msg::id::SnapshotMoreNames,
+                                std::to_string(omitted.size() - kOmissionsListed)});
+  return LangMessage({msg::id::SnapshotShortfall, list});
 }
 
 void BackupBrowserKeys() {
   const std::string folder = GlobalVars.BackupsFolder;
   // In an installation's profile, the folder and the index are the installation's own: a link
   // that leads out of it, or a pipe in the index's place, ends the change before it is made.
-  const std::string refusal = files::dataFolderRefusal(folderPath(folder).string(), {"index.ini"});
-  if (!refusal.empty())
-    throw EExportError("The snapshot before the change cannot be written: " + refusal);
+  const msg::Message refusal = files::dataFolderRefusal(folderPath(folder).string(), {"index.ini"});
+  if (!refusal.empty()) throw EExportError({msg::id::SnapshotNotWritten, refusal});
   // A folder that cannot be created shows when the index entry is written.
   std::error_code ignored;
   std::filesystem::create_directories(folderPath(folder), ignored);

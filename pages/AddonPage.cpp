@@ -13,6 +13,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/export/RegistryExport.h"
 #include "platform/files/InstallationFiles.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/CaseFold.h"
 #include "platform/version/VersionInfo.h"
@@ -26,55 +27,10 @@ TAddonPageView& noView() {
   return none;
 }
 
-// Text shown when a move could not be completed, if the language files have none.
-constexpr const char* NotMovedFallback =
-    "The registration of %s could not be moved completely. Nothing was removed; it stays where "
-    "it was.";
-// Text shown when the registry refuses changes where a command would make them, likewise; the
-// registry's own reason follows it.
-constexpr const char* NotChangeableFallback = "%s was not changed.";
-// Texts shown when a registration is no longer where its row shows it, likewise.
-constexpr const char* AlreadyActiveFallback =
-    "%s is no longer in the quarantine area: it is already active at its browser place, so the "
-    "list now shows it active.";
-constexpr const char* AlreadyBlockedFallback =
-    "%s is no longer at its browser place: it is already blocked in the quarantine area, so the "
-    "list now shows it blocked.";
-constexpr const char* GoneFallback =
-    "%s is neither at its browser place nor in the quarantine area any more; it was removed from "
-    "the list.";
-
-// Questions asked before a move onto a registration of the same name, and the text shown when a
-// move was copied but not removed from where it was, if the language files have none.
-constexpr const char* BlockOverFallback =
-    "Block \"%s\"? The quarantine area already holds a blocked registration of the same name: "
-    "%s2. Yes replaces that blocked copy with this registration; No leaves both as they are.";
-constexpr const char* UnblockOverFallback =
-    "Unblock \"%s\"? The browser already has a registration of the same name at its place: %s2. "
-    "Yes replaces that registration with the blocked one; No leaves both as they are.";
-constexpr const char* BothPlacesFallback =
-    "%s was copied to its new place but could not be removed from where it was, so it is now in "
-    "both places.";
-
-// Text shown when a registration's name cannot address its key, if the language files have none.
-constexpr const char* NotAddressableFallback =
-    "%s cannot be changed: its registry name would name another key. Nothing was changed.";
-
-// A language text with an add-on's name, for a message box. LangText doubles every "&" so that a
-// caption shows it; a message box shows its text as it is, so the language text gets its single
-// "&" back and the name goes in as stored, each "&" once.
-std::string messageText(const std::string& id, const std::string& name,
-                        const char* fallback = nullptr) {
-  std::string single = TAddonPage::ShownText(LangText(id, "%s"));
-  if (single.empty() && fallback) single = fallback;
-  std::string out;
-  for (std::size_t at = 0;;) {
-    std::size_t next = single.find("%s", at);
-    out.append(single, at, next == std::string::npos ? std::string::npos : next - at);
-    if (next == std::string::npos) return out;
-    out += name;
-    at = next + 2;
-  }
+// A language text with an add-on's name, for a message box: the text's own "&" once and the name
+// as stored; English where the language file lacks the ID.
+std::string messageText(const std::string& id, const std::string& name) {
+  return LangMessage({msg::Id(std::stoi(id)), name});
 }
 
 }  // namespace
@@ -257,9 +213,9 @@ void TAddonPage::Refresh() {
   try {
     FillList();
   } catch (const std::exception& e) {
-    error = e.what();
+    error = LangError(e);
   } catch (...) {
-    error = "Unknown error";
+    error = LangMessage(msg::id::UnknownError);
   }
   refilling_ = false;
   ArrangeRows();
@@ -422,20 +378,10 @@ std::string TAddonPage::QuarantineKey(RegRoot root, reg::RegView view) const {
 
 namespace {
 
-// A language text with two names, each put in once as it is (a name holding "%s" stays so).
-std::string messageText2(const std::string& id, const std::string& first, const std::string& second,
-                         const char* fallback) {
-  std::string form = TAddonPage::ShownText(LangText(id, "%s", "%s2"));
-  if (form.empty()) form = fallback;
-  std::string out;
-  for (std::size_t at = 0;;) {
-    const std::size_t next = form.find("%s", at);
-    out.append(form, at, next == std::string::npos ? std::string::npos : next - at);
-    if (next == std::string::npos) return out;
-    const bool two = form.compare(next, 3, "%s2") == 0;
-    out += two ? second : first;
-    at = next + (two ? 3 : 2);
-  }
+// The same with two fillers.
+std::string messageText2(const std::string& id, const std::string& first,
+                         const std::string& second) {
+  return LangMessage({msg::Id(std::stoi(id)), first, second});
 }
 
 }  // namespace
@@ -450,15 +396,14 @@ std::string TAddonPage::PlaceText(const AddonNode& node, bool inQuarantine) cons
 
 bool TAddonPage::ConfirmOver(const AddonNode& node, bool toQuarantine) {
   const std::string text = messageText2(toQuarantine ? "23230" : "23231", node.DisplayName,
-                                        PlaceText(node, toQuarantine),
-                                        toQuarantine ? BlockOverFallback : UnblockOverFallback);
+                                        PlaceText(node, toQuarantine));
   return dialogs::service().messageBox(view_->DialogOwner(), text, LangText("10044"),
                                        dialogs::MbYesNoCancel | dialogs::MbIconWarning) ==
          dialogs::IdYes;
 }
 
 void TAddonPage::TellBothPlaces(const AddonNode& node, const std::string& why) {
-  std::string text = messageText("23232", node.DisplayName, BothPlacesFallback);
+  std::string text = messageText("23232", node.DisplayName);
   if (!why.empty()) text += " " + why;
   dialogs::service().messageBox(view_->DialogOwner(), text, LangText("23001"),
                                 dialogs::MbOk | dialogs::MbIconWarning);
@@ -483,8 +428,7 @@ bool TAddonPage::IsOneKeyName(const std::string& name) {
 
 bool TAddonPage::Addressable(const AddonNode& node) {
   if (kind_.RegisteredAsValues || IsOneKeyName(node.KeyName)) return true;
-  dialogs::service().messageBox(view_->DialogOwner(),
-                                messageText("23083", node.DisplayName, NotAddressableFallback),
+  dialogs::service().messageBox(view_->DialogOwner(), messageText("23083", node.DisplayName),
                                 LangText("23001"), dialogs::MbOk | dialogs::MbIconWarning);
   return false;
 }
@@ -501,10 +445,9 @@ bool TAddonPage::Changeable(const AddonNode& node, bool toQuarantine, bool remov
   for (const auto& [root, path] : places) {
     const msg::Message why = reg::activeBackend().changeRefusal(root, path);
     if (why.empty()) continue;
-    dialogs::service().messageBox(
-        view_->DialogOwner(),
-        messageText("23087", node.DisplayName, NotChangeableFallback) + " " + LangMessage(why),
-        LangText("23001"), dialogs::MbOk | dialogs::MbIconWarning);
+    dialogs::service().messageBox(view_->DialogOwner(),
+                                  messageText("23087", node.DisplayName) + " " + LangMessage(why),
+                                  LangText("23001"), dialogs::MbOk | dialogs::MbIconWarning);
     return false;
   }
   return true;
@@ -546,7 +489,7 @@ bool TAddonPage::DeleteRegistration(TRegistry& parent, const AddonNode& node) {
 }
 
 void TAddonPage::TellNotMoved(const AddonNode& node, const std::string& why) {
-  std::string text = messageText("23082", node.DisplayName, NotMovedFallback);
+  std::string text = messageText("23082", node.DisplayName);
   if (!why.empty()) text += " " + why;
   dialogs::service().messageBox(view_->DialogOwner(), text, LangText("23001"),
                                 dialogs::MbOk | dialogs::MbIconWarning);
@@ -574,11 +517,10 @@ void TAddonPage::FollowMovedRegistration(int row, bool toQuarantine) {
     node.KeyPath = toQuarantine ? QuarantineKey(node.RootKey, node.View) : BrowserKey(node.RootKey);
     node.Blocked = toQuarantine;
     ChangedRow(row);
-    text = toQuarantine ? messageText("23085", name, AlreadyBlockedFallback)
-                        : messageText("23084", name, AlreadyActiveFallback);
+    text = toQuarantine ? messageText("23085", name) : messageText("23084", name);
   } else {
     RemoveRow(row);
-    text = messageText("23086", name, GoneFallback);
+    text = messageText("23086", name);
   }
   dialogs::service().messageBox(view_->DialogOwner(), text, LangText("23001"),
                                 dialogs::MbOk | dialogs::MbIconInformation);
@@ -622,7 +564,7 @@ void TAddonPage::Move(int row, bool toQuarantine) {
       r.RootKey = toQuarantine ? node.RootKey : HKEY_CURRENT_USER;
       removed = r.OpenKey(toQuarantine ? node.KeyPath : q, false) && DeleteRegistration(r, node);
     } catch (const std::exception& e) {
-      notRemoved = e.what();
+      notRemoved = LangError(e);
     }
     if (removed) {
       node.KeyPath = toQuarantine ? q : BrowserKey(node.RootKey);

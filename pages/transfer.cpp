@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/globals.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryView.h"
 #include "platform/text/CaseFold.h"
 
@@ -105,22 +107,24 @@ std::optional<std::vector<std::string>> valueNames(const TRegistry& key) {
   }
 }
 
-// Why a copy was not made, when the caller wants to know.
+// Why a copy was not made, when the caller wants to know: the first reason, in the user's
+// language.
 class Why {
  public:
   explicit Why(std::string* out) : out_(out) {}
-  bool operator()(const std::string& text) {
-    if (out_ && out_->empty()) *out_ = text;
+  bool operator()(const msg::Message& message) {
+    if (out_ && out_->empty()) *out_ = LangMessage(message);
+    return false;
+  }
+  // A failure that came as an exception: a registry error says its message.
+  bool operator()(const std::exception& e) {
+    if (out_ && out_->empty()) *out_ = LangError(e);
     return false;
   }
 
  private:
   std::string* out_;
 };
-
-std::string quoted(const std::string& name) {
-  return "\"" + name + "\"";
-}
 
 enum class ValueCopy { Copied, Missing, Failed };
 
@@ -133,13 +137,13 @@ ValueCopy copyValue(const TRegistry& source, TRegistry& destination, const std::
       // not give up has not been carried.
       auto names = valueNames(source);
       if (names && !listed(*names, name)) return ValueCopy::Missing;
-      if (why) (*why)("The value " + quoted(name) + " cannot be read.");
+      if (why) (*why)({msg::id::TransferValueUnreadable, name});
       return ValueCopy::Failed;
     }
     destination.WriteStoredValue(name, *value);
     return ValueCopy::Copied;
   } catch (const std::exception& e) {
-    if (why) (*why)(e.what());
+    if (why) (*why)(e);
     return ValueCopy::Failed;
   }
 }
@@ -176,8 +180,7 @@ bool readValues(const BackendKey& key, SourceKey& into, Why& why) {
   for (const auto& name : key.valueNames()) {
     auto value = key.readStoredValue(name);
     if (!value) {
-      if (listed(key.valueNames(), name))
-        return why("Its value " + quoted(name) + " cannot be read, so it was not copied.");
+      if (listed(key.valueNames(), name)) return why({msg::id::TransferValueNotCopied, name});
       continue;  // deleted since the listing: nothing to carry
     }
     into.values.emplace_back(name, std::move(*value));
@@ -189,8 +192,7 @@ bool readValues(const BackendKey& key, SourceKey& into, Why& why) {
 // when some part of it cannot be carried. Depth first with an explicit stack, so that a hostile
 // tree of any depth cannot exhaust the program's stack.
 std::optional<SourceTree> readTree(std::unique_ptr<BackendKey> top, std::size_t depth, Why& why) {
-  const std::string tooDeep = "It reaches deeper than the " + std::to_string(kMaxRegistryKeyDepth) +
-                              " levels of keys the registry holds, so it was not copied.";
+  const msg::Message tooDeep(msg::id::TransferTooDeep, std::to_string(kMaxRegistryKeyDepth));
   try {
     if (depth > kMaxRegistryKeyDepth) return why(tooDeep), std::nullopt;
     SourceTree tree(1);
@@ -199,10 +201,8 @@ std::optional<SourceTree> readTree(std::unique_ptr<BackendKey> top, std::size_t 
       auto attributes = key->attributes();
       if (!attributes) {
         const std::string& name = tree[index].name;
-        return why(name.empty() ? std::string("Its class name or security cannot be read, so it "
-                                              "was not copied.")
-                                : "The class name or security of its key " + quoted(name) +
-                                      " cannot be read, so it was not copied.");
+        return why(name.empty() ? msg::Message(msg::id::TransferAttributesUnreadable)
+                                : msg::Message(msg::id::TransferSubkeyAttributesUnreadable, name));
       }
       tree[index].attributes = std::move(*attributes);
       if (!readValues(*key, tree[index], why)) return false;
@@ -220,17 +220,13 @@ std::optional<SourceTree> readTree(std::unique_ptr<BackendKey> top, std::size_t 
       const std::string name = level.subkeys[level.next++];
       // A name no key can have at the destination, or a tree deeper than the registry holds.
       if (!reg::isNewKeyName(name))
-        return why("It holds a key named " + quoted(name) +
-                   ", a name no registry key can have (empty, or with a backslash in it), so "
-                   "it was not copied."),
-               std::nullopt;
+        return why({msg::id::TransferBadSubkeyName, name}), std::nullopt;
       if (level.depth + 1 > kMaxRegistryKeyDepth) return why(tooDeep), std::nullopt;
       auto child = level.key->openLinkSubKey(name);
       if (!child) {
         // Deleted since the listing leaves nothing to carry; still there but closed does.
         if (listed(level.key->subkeyNames(), name))
-          return why("Its key " + quoted(name) + " cannot be opened, so it was not copied."),
-                 std::nullopt;
+          return why({msg::id::TransferSubkeyNotOpened, name}), std::nullopt;
         continue;
       }
       const std::size_t index = tree.size();
@@ -241,7 +237,7 @@ std::optional<SourceTree> readTree(std::unique_ptr<BackendKey> top, std::size_t 
     }
     return tree;
   } catch (const std::exception& e) {
-    return why(e.what()), std::nullopt;
+    return why(e), std::nullopt;
   }
 }
 
@@ -256,7 +252,7 @@ struct Writing {
 // Writes the tree into `top`: each key is made on the way down, its values written once all its
 // subkeys are done. False at the first change the registry refuses.
 bool writeTree(const SourceTree& tree, std::unique_ptr<BackendKey> top, Why& why) {
-  const std::string refused = "The registry refused a change of the copy.";
+  const msg::Message refused(msg::id::TransferRefused);
   try {
     std::vector<Writing> stack;
     stack.push_back({std::move(top), 0});
@@ -276,16 +272,14 @@ bool writeTree(const SourceTree& tree, std::unique_ptr<BackendKey> top, Why& why
     }
     return true;
   } catch (const std::exception& e) {
-    return why(e.what());
+    return why(e);
   }
 }
 
 // A transfer is a change of its own: its word that the copy is complete means that the copy is
 // committed, and the caller deletes the source on that word. Inside a batch that is still open
 // the copy would be committed only with that batch, later, or never.
-constexpr const char* kInsideBatch =
-    "It was not copied: another change to the registry is still open, and the copy could not be "
-    "made on its own.";
+constexpr msg::Id kInsideBatch = msg::id::TransferInsideBatch;
 
 // Reads the source whole, then writes it to the destination in one batch. `openDestination`
 // opens (making it) the destination key inside the batch.
@@ -293,7 +287,7 @@ template <class OpenDestination>
 bool transferTree(reg::RegistryBackend& backend, std::unique_ptr<BackendKey> source,
                   std::size_t destinationDepth, OpenDestination openDestination, Why& why) {
   if (backend.batchOpen()) return why(kInsideBatch);
-  if (!source) return why("Its key cannot be opened.");
+  if (!source) return why(msg::id::TransferKeyNotOpened);
   auto tree = readTree(std::move(source), destinationDepth, why);
   if (!tree) return false;
   try {
@@ -302,12 +296,12 @@ bool transferTree(reg::RegistryBackend& backend, std::unique_ptr<BackendKey> sou
       reg::BatchScope batch(backend);
       auto destination = openDestination(tree->front().attributes);
       written = destination ? writeTree(*tree, std::move(destination), why)
-                            : why("The key to copy it to cannot be made.");
+                            : why(msg::id::TransferDestinationNotMade);
       if (!written) batch.cancel();
     }  // the commit happens here; a failed commit throws
     return written;
   } catch (const std::exception& e) {
-    return why(e.what());
+    return why(e);
   }
 }
 
@@ -317,8 +311,7 @@ bool CopyRegistryValue(TRegistry& source, TRegistry& destination, const std::str
   return copyValue(source, destination, storedName(source, name)) != ValueCopy::Failed;
 }
 
-constexpr const char* kOverlapping =
-    "The place to copy it to is the key itself, lies inside it or holds it.";
+constexpr msg::Id kOverlapping = msg::id::TransferOverlapping;
 
 bool CopyRegistryKey(reg::RegView view, RegRoot sourceRoot, RegRoot destinationRoot,
                      const std::string& sourcePath, const std::string& destinationPath,
@@ -349,7 +342,7 @@ bool CopyRegistryKey(reg::RegView view, RegRoot sourceRoot, RegRoot destinationR
         },
         why);
   } catch (const std::exception& e) {
-    return why(e.what());
+    return why(e);
   }
 }
 
@@ -361,14 +354,11 @@ bool CopyRegistrySubKey(reg::RegView view, RegRoot sourceRoot, RegRoot destinati
   if (overlapping(placesOf(view, sourceRoot, sourceParentPath, keyName),
                   placesOf(view, destinationRoot, destinationParentPath, keyName)))
     return why(kOverlapping);
-  if (!reg::isNewKeyName(keyName))
-    return why("Its name " + quoted(keyName) +
-               " is no name a registry key can have (empty, or with a backslash in it), so it "
-               "cannot be copied.");
+  if (!reg::isNewKeyName(keyName)) return why({msg::id::TransferBadName, keyName});
   try {
     auto& backend = reg::activeBackend();
     auto parent = openPath(backend, view, sourceRoot, sourceParentPath, false);
-    if (!parent) return why("Its key cannot be opened.");
+    if (!parent) return why(msg::id::TransferKeyNotOpened);
     return transferTree(
         backend, parent->openLinkSubKey(keyName), reg::splitPath(destinationParentPath).size() + 1,
         [&](const reg::KeyAttributes& attributes) -> std::unique_ptr<BackendKey> {
@@ -382,7 +372,7 @@ bool CopyRegistrySubKey(reg::RegView view, RegRoot sourceRoot, RegRoot destinati
         },
         why);
   } catch (const std::exception& e) {
-    return why(e.what());
+    return why(e);
   }
 }
 
@@ -401,23 +391,23 @@ bool CopyRegistryValueByPath(reg::RegView view, RegRoot sourceRoot, RegRoot dest
       reg::BatchScope batch(backend);
       TRegistry source(backend, view);
       if (!openKey(source, sourceRoot, sourcePath, false))
-        return why("The key that holds it cannot be opened.");
+        return why(msg::id::TransferParentNotOpened);
       TRegistry destination(backend, view);
       if (!openKey(destination, destinationRoot, destinationPath, true))
-        return why("The key to copy it to cannot be made.");
+        return why(msg::id::TransferDestinationNotMade);
       const std::string name = storedName(source, valueName);
       // The value it replaces goes first, so that the copy keeps its own spelling of the name.
       if (atDestination == AtDestination::Replace && destination.ValueExists(name) &&
           !destination.DeleteValue(name)) {
         batch.cancel();
-        return why("The value it was to replace cannot be removed.");
+        return why(msg::id::TransferOldValueNotRemoved);
       }
       result = copyValue(source, destination, name, &why);
       if (result == ValueCopy::Failed) batch.cancel();
     }
-    if (result == ValueCopy::Missing) why("The value does not exist.");
+    if (result == ValueCopy::Missing) why(msg::id::TransferValueMissing);
     return result == ValueCopy::Copied;
   } catch (const std::exception& e) {
-    return why(e.what());
+    return why(e);
   }
 }

@@ -5,19 +5,19 @@
 
 #include "core/globals.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/messages/MessageIds.h"
 
 namespace program {
 
 std::string UnknownErrorText() {
-  const std::string text = LangText("23088");
-  return text.empty() ? "An unknown error occurred." : text;
+  return LangMessage(msg::id::UnknownError);
 }
 
 void Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    dialogs::service().showError(e.what());
+    dialogs::service().showError(LangError(e));
   } catch (...) {
     dialogs::service().showError(UnknownErrorText());
   }

@@ -214,7 +214,7 @@ Tab addonTab(TAddonPage& page, const char* captionId, FileFactsSource* files) {
   try {
     page.FillList();
   } catch (const std::exception& e) {
-    tab.Error = e.what();
+    tab.Error = LangError(e);
   }
   // Every file of the tab is read (on the provider's thread) while the rows are made.
   for (int r = 0; files && r < page.rows().count(); ++r) {
@@ -243,7 +243,7 @@ Tab restoreTab(const char* captionId) {
   try {
     page.FillRestoreList();
   } catch (const std::exception& e) {
-    tab.Error = e.what();
+    tab.Error = LangError(e);
   }
   for (const RestoreRow& row : page.rows()) tab.Rows.push_back(restoreRow(row.Item));
   return tab;

@@ -63,7 +63,7 @@ std::string saveReport(const std::string& fileName, const FileFactsMaker& files)
   try {
     text = render(windowReport(files), *format);
   } catch (const std::exception& e) {
-    return e.what();
+    return LangError(e);
   }
   namespace fs = std::filesystem;
   const fs::path target(fileName);

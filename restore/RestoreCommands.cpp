@@ -6,20 +6,12 @@
 #include "core/globals.h"
 #include "core/globaltypes.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/Registry.h"
 
 namespace restorepage {
 
 namespace {
-// Used when the language file has no text for a refused write.
-constexpr const char* NotWrittenFallback =
-    "%s could not be written under %s2. The settings before it in the list were restored, it and "
-    "the ones after it were not.";
-
-// Used when the language file has no text for settings whose keys could not be opened.
-constexpr const char* NotOpenedFallback =
-    "%s of them could not be restored, because their keys could not be opened or made: %s2.";
-
 // The view, as the rows are marked, when the key is the one of a view; else empty.
 std::string ViewMarker(const RestoreItem& item) {
   return item.View == reg::RegView::Bits32   ? " " + LangText("23200")
@@ -29,17 +21,12 @@ std::string ViewMarker(const RestoreItem& item) {
 
 // The message of a restore value the registry refused: the value, its key and, where the
 // registry can tell, why.
-std::string NotWrittenText(const RestoreItem& item) {
+msg::Message NotWritten(const RestoreItem& item) {
   const std::string name = item.ValueName.empty() ? "(Default)" : item.ValueName;
   const std::string key = RootKeyName(item.RootKey) + item.KeyPath + ViewMarker(item);
-  std::string text = LangText("23280", name, key);
-  if (text.empty()) {
-    text = NotWrittenFallback;
-    text.replace(text.find("%s2"), 3, key);
-    text.replace(text.find("%s"), 2, name);
-  }
+  const msg::Message text(msg::id::RestoreNotWritten, name, key);
   const msg::Message why = reg::activeBackend().changeRefusal(item.RootKey, item.KeyPath);
-  return why.empty() ? text : text + " " + LangMessage(why);
+  return why.empty() ? text : msg::Message(msg::id::TwoSentences, text, why);
 }
 
 // The message after a restore: how many settings were written and, when the keys of some ticked
@@ -56,13 +43,7 @@ std::string RestoredText(const std::vector<RestoreRow>& rows, const std::vector<
     names += (names.empty() ? "" : ", ") + rows[i].Item.SettingName + ViewMarker(rows[i].Item);
   }
   if (missed == 0) return text;
-  std::string more = LangPlainText("23290", std::to_string(missed), names);
-  if (more.empty()) {
-    more = NotOpenedFallback;
-    more.replace(more.find("%s2"), 3, names);
-    more.replace(more.find("%s"), 2, std::to_string(missed));
-  }
-  return text + " " + more;
+  return text + " " + LangMessage({msg::id::RestoreKeysNotOpened, std::to_string(missed), names});
 }
 }  // namespace
 
@@ -138,7 +119,7 @@ void WriteTickedSettings(const std::vector<RestoreRow>& rows, std::vector<int>* 
         r.WriteString(item.ValueName, item.RestoreValue);
       } catch (const reg::RegistryError&) {
         // Said with the value, the key and the registry's reason, in the user's language.
-        throw ERegistryException(msg::Message::value(NotWrittenText(item)));
+        throw ERegistryException(NotWritten(item));
       }
       r.CloseKey();
       done.push_back(static_cast<int>(i));

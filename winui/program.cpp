@@ -38,7 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     InitGlobalVars();
   } catch (const std::exception& e) {
-    ::MessageBoxA(nullptr, e.what(), "Ferrowick", MB_OK | MB_ICONERROR);
+    ::MessageBoxA(nullptr, LangError(e).c_str(), "Ferrowick", MB_OK | MB_ICONERROR);
     FreeGlobalVars();
     return 1;
   }
@@ -54,7 +54,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     winui::rememberedwindow::ShowRemembered(frmmain.Handle());
     rc = winui::Application().Run();
   } catch (const std::exception& e) {
-    dialogs::service().showError(e.what());
+    dialogs::service().showError(LangError(e));
     rc = 1;
   }
   dialogs::setService(nullptr);

@@ -268,9 +268,9 @@ void readSnapshotKeys(Reader& r, const std::string& root) {
     }
   }
   const std::string file = root + "/.bench-snapshot";
-  const std::string failed = files::writeFileBytes(file, out);
+  const msg::Message failed = files::writeFileBytes(file, out);
   ::unlink(file.c_str());
-  if (!failed.empty()) throw std::runtime_error(failed);
+  if (!failed.empty()) throw msg::Error(failed);
   std::printf("bytes %zu\n", out.size());
 }
 

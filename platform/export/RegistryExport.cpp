@@ -6,6 +6,7 @@
 
 #include "platform/export/Utf16.h"
 #include "platform/files/FileBytes.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/text/CaseFold.h"
 
 namespace regexport {
@@ -372,6 +373,6 @@ std::string TRegistryExport::FileContent() const {
 }
 
 void TRegistryExport::SaveToFile(const std::string& path) const {
-  const std::string error = files::writeFileBytes(path, FileContent());
-  if (!error.empty()) throw EExportError("Cannot write file \"" + path + "\": " + error);
+  const msg::Message error = files::writeFileBytes(path, FileContent());
+  if (!error.empty()) throw EExportError({msg::id::CannotWriteFile, path, error});
 }

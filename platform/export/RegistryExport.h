@@ -11,14 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/messages/Message.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/registry/RegistryConstants.h"
 #include "platform/registry/RegistryView.h"
 
 // Raised when the export text cannot be saved.
-class EExportError : public std::runtime_error {
+class EExportError : public msg::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using msg::Error::Error;
 };
 
 class TRegistryExport {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/messages/Message.h"
+
 namespace files {
 
 // Creates or replaces the host file `path` with `bytes` as one whole: the bytes go to a temporary
@@ -13,7 +15,7 @@ namespace files {
 // reason comes back; an empty result means the new file is in place. The one failure after which
 // the new file is in place is a folder that could not be flushed (Linux): the file may then be
 // gone after a crash, and the reason says so.
-std::string writeFileBytes(const std::string& path, std::string_view bytes);
+msg::Message writeFileBytes(const std::string& path, std::string_view bytes);
 
 // True for the name (without folder) of a temporary file that writeFileBytes makes.
 bool isTemporaryName(std::string_view name);

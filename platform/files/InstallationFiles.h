@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 namespace files {
 
 // Linux: the host folder that stands for drive C:. Ignored on Windows.
@@ -41,14 +43,14 @@ enum class FileKind : unsigned char { Regular, Folder };
 // may not be opened: it exists but is not of `kind` (a named pipe, a device, a folder), or its real
 // path, every link resolved, lies outside `root`. The sentence names the path. Empty when it may
 // be opened, and when it does not exist. Always empty on Windows.
-std::string installationFileRefusal(const std::string& root, const std::string& hostPath,
-                                    FileKind kind);
+msg::Message installationFileRefusal(const std::string& root, const std::string& hostPath,
+                                     FileKind kind);
 
 // Linux: the same for a folder the program writes its own files in (the backups folder) and for
 // `file` in it: when the folder lies in the current installation, each of its parts that exists
 // must be a folder inside the installation, and `file`, when it exists, a regular file there.
 // Empty otherwise, and always on Windows.
-std::string dataFolderRefusal(const std::string& folder, const std::vector<std::string>& files);
+msg::Message dataFolderRefusal(const std::string& folder, const std::vector<std::string>& files);
 
 // The host path of the regular file `name` in the host folder `folder` (which ends with a
 // delimiter), the name compared as Windows compares file names (without regard to case; an

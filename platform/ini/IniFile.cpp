@@ -16,6 +16,7 @@
 
 #include "platform/ini/FileSystemPath.h"
 #include "platform/ini/IniText.h"
+#include "platform/messages/MessageIds.h"
 
 struct TIniFile::Data {
   CSimpleIniA ini;  // case-insensitive names
@@ -140,8 +141,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   };
   if (!fits(section, "\r\n]") || key.empty() || !fits(key, "\r\n=") ||
       key.find_first_of(" \t[;#") == 0 || !fits(value, "\r\n"))
-    throw EIniFileException("Unable to write to \"" + fileName_ + "\": the entry [" + section +
-                            "] " + key + " cannot be stored as one line");
+    throw EIniFileException({msg::id::IniNotWritten, fileName_,
+                             msg::Message(msg::id::IniEntryNotOneLine, section, key)});
   edit([&](IniText& text) { text.write(section, key, value); });
 }
 
@@ -167,11 +168,11 @@ void TIniFile::edit(const std::function<void(IniText&)>& change) {
   bool unreadable = false;
   const auto before = fileBytes(fileName_, unreadable);
   if (unreadable)
-    throw EIniFileException("Unable to write to \"" + fileName_ + "\": the file cannot be read");
+    throw EIniFileException({msg::id::IniNotWritten, fileName_, msg::id::IniNotReadable});
   IniText text(before.value_or(std::string()));
   change(text);
   if (before && text.bytes() == *before) return;
-  const std::string error = files::writeFileBytes(fileName_, text.bytes());
-  if (!error.empty()) throw EIniFileException("Unable to write to \"" + fileName_ + "\": " + error);
+  const msg::Message error = files::writeFileBytes(fileName_, text.bytes());
+  if (!error.empty()) throw EIniFileException({msg::id::IniNotWritten, fileName_, error});
   reload();
 }

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
+
 class IniText;
 
 // Raised when a write cannot be stored in the file.
-class EIniFileException : public std::runtime_error {
+class EIniFileException : public msg::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using msg::Error::Error;
 };
 
 class TIniFile {

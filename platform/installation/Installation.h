@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages/Message.h"
 #include "platform/registry/HiveRegistry.h"
 
 namespace installation {
@@ -18,11 +19,11 @@ namespace installation {
 // The installation could not be used; the message says which file or setting is at fault and
 // what to do. It is the language text `id` with "%s" and "%s2" filled by `s1` and `s2`; what()
 // holds the English text, for where no language table is loaded.
-class InstallationError : public std::runtime_error {
+class InstallationError : public msg::Error {
  public:
-  InstallationError(std::string id, const std::string& english, std::string s1 = "",
-                    std::string s2 = "");
-  const std::string id, s1, s2;
+  explicit InstallationError(msg::Id id, msg::Filler s1 = std::string(),
+                             msg::Filler s2 = std::string());
+  const std::string id, s1, s2;  // s1 and s2 in English
 };
 
 // The installation has no user profile with a hive, or several, and none was named: the open

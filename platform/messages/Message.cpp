@@ -90,6 +90,14 @@ std::string Message::english() const {
   return text(nullptr);
 }
 
+Error::Error(Message message)
+    : std::runtime_error(message.english()), message_(std::move(message)) {}
+
+Message messageOf(const std::exception& e) {
+  if (const auto* said = dynamic_cast<const Error*>(&e)) return said->message();
+  return Message::value(e.what());
+}
+
 Message joined(const std::vector<Message>& parts) {
   Message all;
   for (const Message& part : parts) all = all.empty() ? part : Message(id::ListOf, all, part);

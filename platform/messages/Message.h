@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ class Message {
   std::string value_;
   std::vector<Message> fillers_;
 };
+
+// An error whose message is for the user; what() is its English.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(Message message);
+  const Message& message() const { return message_; }
+
+ private:
+  Message message_;
+};
+
+// What an error says: its message, or its what() as a value.
+Message messageOf(const std::exception& e);
 
 // Messages joined in a list ("first; second; third"), empty when there are none.
 Message joined(const std::vector<Message>& parts);

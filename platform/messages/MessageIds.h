@@ -127,4 +127,47 @@ inline constexpr Id TwoSentences{23725};
 inline constexpr Id WindowsRefused{23281};
 inline constexpr Id AdminRightsNeeded{23282};
 
+// The registry transfer (a block, an unblock): why a copy was not made.
+inline constexpr Id TransferValueUnreadable{23730};
+inline constexpr Id TransferValueNotCopied{23731};
+inline constexpr Id TransferTooDeep{23732};
+inline constexpr Id TransferAttributesUnreadable{23733};
+inline constexpr Id TransferSubkeyAttributesUnreadable{23734};
+inline constexpr Id TransferBadSubkeyName{23735};
+inline constexpr Id TransferSubkeyNotOpened{23736};
+inline constexpr Id TransferRefused{23737};
+inline constexpr Id TransferInsideBatch{23738};
+inline constexpr Id TransferKeyNotOpened{23739};
+inline constexpr Id TransferDestinationNotMade{23740};
+inline constexpr Id TransferOverlapping{23741};
+inline constexpr Id TransferBadName{23742};
+inline constexpr Id TransferParentNotOpened{23743};
+inline constexpr Id TransferOldValueNotRemoved{23744};
+inline constexpr Id TransferValueMissing{23745};
+
+// Files beside the registry: the installation's files, the snapshot, settings, language files.
+inline constexpr Id LinkLeadsNowhere{23760};
+inline constexpr Id LeadsOutOfInstallation{23761};
+inline constexpr Id NotAFolderNotUsed{23762};
+inline constexpr Id NotARegularFileNotUsed{23763};
+inline constexpr Id WrittenFolderNotFlushed{23764};
+inline constexpr Id CannotWriteFile{23765};
+inline constexpr Id SnapshotNotWritten{23766};
+inline constexpr Id LanguageFileNotOpened{23767};
+inline constexpr Id LanguageFileNotRead{23768};
+inline constexpr Id IniNotWritten{23769};
+inline constexpr Id IniEntryNotOneLine{23770};
+inline constexpr Id IniNotReadable{23771};
+
+// The snapshot before a change.
+inline constexpr Id SnapshotShortfall{23244};
+inline constexpr Id SnapshotMoreNames{23245};
+
+// The restore tab.
+inline constexpr Id RestoreNotWritten{23280};
+inline constexpr Id RestoreKeysNotOpened{23290};
+
+// Any layer.
+inline constexpr Id UnknownError{23088};
+
 }  // namespace msg::id

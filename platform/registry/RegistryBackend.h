@@ -42,14 +42,9 @@ struct KeyAttributes {
 // A registry operation failed in a way that must reach the caller (a refused write,
 // a hive file that could not be read or committed). message() is what the user is told;
 // what() is its English.
-class RegistryError : public std::runtime_error {
+class RegistryError : public msg::Error {
  public:
-  explicit RegistryError(msg::Message message)
-      : std::runtime_error(message.english()), message_(std::move(message)) {}
-  const msg::Message& message() const { return message_; }
-
- private:
-  msg::Message message_;
+  using msg::Error::Error;
 };
 
 class BackendKey {

@@ -35,7 +35,7 @@ Header openInstallation(const SourceRequest& request) {
     installation::activate(inst);
   } catch (const std::exception& e) {
     // The settings the message names are options here.
-    std::string why = e.what();
+    std::string why = LangError(e);
     if (request.root) {
       for (const auto& [setting, option] :
            {std::pair<std::string, std::string>{"set FERROWICK_WINDOWS_USER", "give --user"},
@@ -55,7 +55,7 @@ Header openInstallation(const SourceRequest& request) {
     InitGlobalVars();
   } catch (const std::exception& e) {
     closeInstallation();
-    throw UnreadableInstallation(e.what());
+    throw UnreadableInstallation(LangError(e));
   }
   Header h;
   h.Installation = inst.root;

@@ -22,7 +22,7 @@ Header openInstallation(const SourceRequest& request) {
     InitGlobalVars();
   } catch (const std::exception& e) {
     closeInstallation();
-    throw UnreadableInstallation(e.what());
+    throw UnreadableInstallation(LangError(e));
   }
   Header h = activeInstallationHeader();
   h.ReadOnly = true;

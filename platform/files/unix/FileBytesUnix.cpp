@@ -10,6 +10,7 @@
 #include "platform/files/FileBytes.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/files/WriteSteps.h"
+#include "platform/messages/MessageIds.h"
 
 namespace files {
 
@@ -43,7 +44,7 @@ void removeUnlessInUse(const std::string& path) {
   ::close(fd);
 }
 
-std::string writeFileBytes(const std::string& path, std::string_view bytes) {
+msg::Message writeFileBytes(const std::string& path, std::string_view bytes) {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "."
                           : slash == 0               ? "/"
@@ -51,7 +52,7 @@ std::string writeFileBytes(const std::string& path, std::string_view bytes) {
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = dir + "/" + temporaryPrefix(base) + "XXXXXX";
   const int fd = faulted(WriteStep::Create, path) ? -1 : ::mkstemp(temp.data());
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return msg::systemError(errno);
   // Held while it is written, so that another run's clean-up leaves it alone.
   ::flock(fd, LOCK_EX);
   struct stat st {};
@@ -63,12 +64,12 @@ std::string writeFileBytes(const std::string& path, std::string_view bytes) {
   if (::close(fd) != 0 || !written) {
     const int error = written ? errno : writeError;
     ::unlink(temp.c_str());
-    return std::strerror(error ? error : EIO);
+    return msg::systemError(error ? error : EIO);
   }
   if (faulted(WriteStep::Place, path) || ::rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
-    return std::strerror(error);
+    return msg::systemError(error);
   }
   // The rename is made durable too, so that what is written after it (an index entry naming
   // this file) never reaches the disk before the file itself: a folder that could not be
@@ -80,8 +81,7 @@ std::string writeFileBytes(const std::string& path, std::string_view bytes) {
     const int error = rc == 0 ? 0 : errno;
     ::close(folder);
     if (error != 0 && error != EINVAL && error != EROFS)
-      return std::string("it was written, but its folder could not be flushed to the disk (") +
-             std::strerror(error) + ")";
+      return {msg::id::WrittenFolderNotFlushed, msg::systemError(error)};
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include "platform/files/InstallationFiles.h"
 #include "platform/files/ViewPaths.h"
 #include "platform/files/unix/HostPathNoCase.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/text/CaseFold.h"
 
 namespace files {
@@ -255,25 +256,23 @@ bool below(const std::string& real, const std::string& root) {
 
 }  // namespace
 
-std::string installationFileRefusal(const std::string& root, const std::string& hostPath,
-                                    FileKind kind) {
+msg::Message installationFileRefusal(const std::string& root, const std::string& hostPath,
+                                     FileKind kind) {
   struct stat st {};
   if (::lstat(hostPath.c_str(), &st) != 0) return {};  // not there: the caller says so
   const auto real = realPath(hostPath);
   const auto realRoot = realPath(root);
-  if (!real || ::stat(real->c_str(), &st) != 0)
-    return "\"" + hostPath + "\" is a link that leads nowhere.";
+  if (!real || ::stat(real->c_str(), &st) != 0) return {msg::id::LinkLeadsNowhere, hostPath};
   if (!realRoot || !below(*real, *realRoot))
-    return "\"" + hostPath + "\" leads out of the Windows installation at \"" + root + "\" (to \"" +
-           *real + "\"), so it is not used.";
+    return {msg::id::LeadsOutOfInstallation, hostPath, *real};
   const bool right = kind == FileKind::Folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
   if (!right)
-    return "\"" + hostPath + "\" is not a " +
-           (kind == FileKind::Folder ? "folder" : "regular file") + ", so it is not used.";
+    return {kind == FileKind::Folder ? msg::id::NotAFolderNotUsed : msg::id::NotARegularFileNotUsed,
+            hostPath};
   return {};
 }
 
-std::string dataFolderRefusal(const std::string& folder, const std::vector<std::string>& files) {
+msg::Message dataFolderRefusal(const std::string& folder, const std::vector<std::string>& files) {
   const std::string& root = rootSlot().given;
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -282,11 +281,11 @@ std::string dataFolderRefusal(const std::string& folder, const std::vector<std::
   // through it.
   for (std::size_t at = root.size() + 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
-    const std::string why = installationFileRefusal(root, path.substr(0, at), FileKind::Folder);
+    const msg::Message why = installationFileRefusal(root, path.substr(0, at), FileKind::Folder);
     if (!why.empty()) return why;
   }
   for (const auto& name : files) {
-    const std::string why = installationFileRefusal(root, path + "/" + name, FileKind::Regular);
+    const msg::Message why = installationFileRefusal(root, path + "/" + name, FileKind::Regular);
     if (!why.empty()) return why;
   }
   return {};

@@ -46,7 +46,7 @@ void removeUnlessInUse(const std::string& path) {
   ::DeleteFileA(path.c_str());
 }
 
-std::string writeFileBytes(const std::string& path, std::string_view bytes) {
+msg::Message writeFileBytes(const std::string& path, std::string_view bytes) {
   const auto slash = path.find_last_of("\\/");
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -57,21 +57,22 @@ std::string writeFileBytes(const std::string& path, std::string_view bytes) {
     temp = prefix + randomEnding();
     file = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return lastError();
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+      return msg::Message::value(lastError());
   }
-  if (file == INVALID_HANDLE_VALUE) return lastError();
+  if (file == INVALID_HANDLE_VALUE) return msg::Message::value(lastError());
   const bool written = writeAll(file, bytes) && ::FlushFileBuffers(file);
   const std::string writeError = written ? std::string() : lastError();
   ::CloseHandle(file);
   if (!written) {
     ::DeleteFileA(temp.c_str());
-    return writeError;
+    return msg::Message::value(writeError);
   }
   if (!::MoveFileExA(temp.c_str(), path.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const std::string error = lastError();
     ::DeleteFileA(temp.c_str());
-    return error;
+    return msg::Message::value(error);
   }
   return {};
 }

@@ -43,11 +43,11 @@ bool hostFileExists(const std::string& hostPath) {
 }
 
 // The live system's own folders: nothing to refuse.
-std::string installationFileRefusal(const std::string&, const std::string&, FileKind) {
+msg::Message installationFileRefusal(const std::string&, const std::string&, FileKind) {
   return {};
 }
 
-std::string dataFolderRefusal(const std::string&, const std::vector<std::string>&) {
+msg::Message dataFolderRefusal(const std::string&, const std::vector<std::string>&) {
   return {};
 }
 

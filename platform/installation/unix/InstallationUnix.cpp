@@ -21,22 +21,13 @@ namespace installation {
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string filled(std::string text, const std::string& s1, const std::string& s2) {
-  for (std::size_t at = 0; (at = text.find("%s2", at)) != std::string::npos; at += s2.size())
-    text.replace(at, 3, s2);
-  for (std::size_t at = 0; (at = text.find("%s", at)) != std::string::npos; at += s1.size())
-    text.replace(at, 2, s1);
-  return text;
-}
-}  // namespace
+namespace {}  // namespace
 
-InstallationError::InstallationError(std::string id, const std::string& english, std::string s1,
-                                     std::string s2)
-    : std::runtime_error(filled(english, s1, s2)),
-      id(std::move(id)),
-      s1(std::move(s1)),
-      s2(std::move(s2)) {}
+InstallationError::InstallationError(msg::Id id, msg::Filler s1, msg::Filler s2)
+    : msg::Error({id, s1, s2}),
+      id(std::to_string(id.number())),
+      s1(s1.message().english()),
+      s2(s2.message().english()) {}
 
 namespace {
 
@@ -68,15 +59,14 @@ std::string requireHive(const std::string& root, const std::vector<std::string>&
   if (!found) missing(joined(root, parts));
   // Written in place of its link's target: only a regular file of the installation itself.
   if (found) {
-    const std::string refusal =
+    const msg::Message refusal =
         files::installationFileRefusal(root, *found, files::FileKind::Regular);
-    if (!refusal.empty()) throw InstallationError("23266", "The registry hive %s", refusal);
+    if (!refusal.empty()) throw InstallationError(msg::Id(23266), refusal);
   }
   struct stat st {};
   if (!found || ::stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       ::access(found->c_str(), R_OK) != 0)
-    throw InstallationError("23257", "The registry hive \"%s\" cannot be read.",
-                            found.value_or(joined(root, parts)));
+    throw InstallationError(msg::Id(23257), found.value_or(joined(root, parts)));
   return *found;
 }
 
@@ -123,10 +113,7 @@ std::string embeddedFolder(const Settings& s) {
   else if (s.home && !s.home->empty())
     base = *s.home + "/.local/share";
   else
-    throw InstallationError(
-        "23258",
-        "Neither XDG_DATA_HOME nor HOME is set, so there is no folder for the embedded Windows "
-        "installation; open a Windows installation instead.");
+    throw InstallationError(msg::Id(23258));
   return base + "/ferrowick/windows";
 }
 
@@ -138,9 +125,7 @@ void copySample(const std::string& sample, const std::string& root) {
   std::error_code ec;
   const fs::path target(root);
   fs::create_directories(target.parent_path(), ec);
-  if (ec)
-    throw InstallationError("23259", "The folder \"%s\" cannot be created: %s2.",
-                            target.parent_path().string(), ec.message());
+  if (ec) throw InstallationError(msg::Id(23259), target.parent_path().string(), ec.message());
   const fs::path temp = target.parent_path() / (target.filename().string() + ".new");
   fs::remove_all(temp, ec);
   fs::copy(sample, temp, fs::copy_options::recursive, ec);
@@ -148,8 +133,7 @@ void copySample(const std::string& sample, const std::string& root) {
   if (ec) {
     std::error_code ignored;
     fs::remove_all(temp, ignored);
-    throw InstallationError("23260", "The sample installation cannot be copied to \"%s\": %s2.",
-                            root, ec.message());
+    throw InstallationError(msg::Id(23260), root, ec.message());
   }
 }
 
@@ -166,9 +150,7 @@ void createEmbedded(const std::string& root, const std::optional<std::string>& s
         profile + "/AppData/Local/Temp", profile + "/AppData/Roaming", root + "/ProgramData",
         root + "/Program Files/Common Files"}) {
     fs::create_directories(d, ec);
-    if (ec)
-      throw InstallationError("23259", "The folder \"%s\" cannot be created: %s2.", d,
-                              ec.message());
+    if (ec) throw InstallationError(msg::Id(23259), d, ec.message());
   }
   for (const std::string& hive :
        {root + "/Windows/System32/config/SOFTWARE", profile + "/NTUSER.DAT",
@@ -177,48 +159,30 @@ void createEmbedded(const std::string& root, const std::optional<std::string>& s
     try {
       reg::HiveRegistry::createEmptyHive(hive);
     } catch (const std::exception& e) {
-      throw InstallationError("23261", "The registry hive \"%s\" cannot be created: %s2", hive,
-                              e.what());
+      throw InstallationError(msg::Id(23261), hive, msg::messageOf(e));
     }
   }
 }
 
 Installation locate(const Settings& s) {
   Installation inst;
-  if (s.windowsRoot && s.windowsRoot->empty())
-    throw InstallationError(
-        "23250",
-        "FERROWICK_WINDOWS_ROOT is set but empty. Set it to the folder of a Windows "
-        "installation's drive C:, or unset it to work on the embedded installation.");
+  if (s.windowsRoot && s.windowsRoot->empty()) throw InstallationError(msg::Id(23250));
   if (s.windowsRoot) {
-    if (s.windowsUser && s.windowsUser->empty())
-      throw InstallationError(
-          "23251",
-          "FERROWICK_WINDOWS_USER is set but empty. Set it to a profile name under \"Users\", "
-          "or unset it when the installation has one profile.");
+    if (s.windowsUser && s.windowsUser->empty()) throw InstallationError(msg::Id(23251));
     inst.root = *s.windowsRoot;
     while (inst.root.size() > 1 && inst.root.back() == '/') inst.root.pop_back();
     struct stat st {};
-    if (::stat(inst.root.c_str(), &st) != 0)
-      throw InstallationError("23252", "The folder \"%s\" does not exist.", inst.root);
-    if (!files::isHostDirectory(inst.root))
-      throw InstallationError("23253", "\"%s\" is not a folder.", inst.root);
+    if (::stat(inst.root.c_str(), &st) != 0) throw InstallationError(msg::Id(23252), inst.root);
+    if (!files::isHostDirectory(inst.root)) throw InstallationError(msg::Id(23253), inst.root);
     inst.hives.software = requireHive(inst.root, kSoftware, [&](const std::string& shown) {
-      throw InstallationError(
-          "23254",
-          "\"%s\" holds no Windows installation: there is no \"%s2\". Choose the folder "
-          "that holds the folders Windows and Users (the installation's drive C:).",
-          inst.root, shown);
+      throw InstallationError(msg::Id(23254), inst.root, shown);
     });
     const auto names = profilesWithHive(inst.root);
     if (s.windowsUser) {
       inst.userName = *s.windowsUser;
       if (inst.userName.find('/') != std::string::npos || inst.userName == "." ||
           inst.userName == "..")
-        throw InstallationError("23255",
-                                "\"%s\" is no profile name under \"Users\": a profile is the "
-                                "name of one folder there.",
-                                inst.userName);
+        throw InstallationError(msg::Id(23255), inst.userName);
     } else if (names.size() == 1) {
       inst.userName = names.front();
     } else {
@@ -226,12 +190,8 @@ Installation locate(const Settings& s) {
     }
     inst.hives.ntuser =
         requireHive(inst.root, ntuserParts(inst.userName), [&](const std::string& shown) {
-          if (names.empty())
-            throw InstallationError(
-                "23265", "There is no user hive \"%s\", and no other profile has one.", shown);
-          throw InstallationError("23256",
-                                  "There is no user hive \"%s\". The profiles with one are: %s2.",
-                                  shown, listed(names));
+          if (names.empty()) throw InstallationError(msg::Id(23265), shown);
+          throw InstallationError(msg::Id(23256), shown, listed(names));
         });
   } else {
     inst.root = embeddedFolder(s);
@@ -239,19 +199,18 @@ Installation locate(const Settings& s) {
     inst.embedded = true;
     createEmbedded(inst.root, s.sampleFolder);
     inst.hives.software = requireHive(inst.root, kSoftware, [&](const std::string& shown) {
-      throw InstallationError("23257", "The registry hive \"%s\" cannot be read.", shown);
+      throw InstallationError(msg::Id(23257), shown);
     });
-    inst.hives.ntuser =
-        requireHive(inst.root, ntuserParts(inst.userName), [&](const std::string& shown) {
-          throw InstallationError("23257", "The registry hive \"%s\" cannot be read.", shown);
-        });
+    inst.hives.ntuser = requireHive(
+        inst.root, ntuserParts(inst.userName),
+        [&](const std::string& shown) { throw InstallationError(msg::Id(23257), shown); });
   }
   inst.hives.readOnly = s.readOnly;
   // The SYSTEM hive is only read, for the code page, and only when it is the installation's own.
   if (auto system = files::findPathNoCase(inst.root, kSystem)) {
-    const std::string refusal =
+    const msg::Message refusal =
         files::installationFileRefusal(inst.root, *system, files::FileKind::Regular);
-    if (!refusal.empty()) throw InstallationError("23266", "The registry hive %s", refusal);
+    if (!refusal.empty()) throw InstallationError(msg::Id(23266), refusal);
   }
   if (auto usrclass = files::findPathNoCase(inst.root, usrclassParts(inst.userName)))
     inst.hives.usrclass =
@@ -263,13 +222,7 @@ Installation locate(const Settings& s) {
 }
 
 AmbiguousProfile::AmbiguousProfile(const std::string& root, std::vector<std::string> names)
-    : InstallationError(names.empty() ? "23262" : "23263",
-                        names.empty()
-                            ? "The Windows installation at \"%s\" has no user profile with a hive "
-                              "(Users/<name>/NTUSER.DAT)."
-                            : "The Windows installation at \"%s\" has several user profiles (%s2): "
-                              "choose one.",
-                        root, listed(names)),
+    : InstallationError(msg::Id(names.empty() ? 23262 : 23263), root, listed(names)),
       profiles(std::move(names)) {}
 
 namespace {
@@ -291,8 +244,7 @@ void activate(const Installation& given) {
     backend = std::make_shared<reg::HiveRegistry>(inst.hives);
     inst.recoveredHives = backend->recoveredHives();
   } catch (const std::exception& e) {
-    throw InstallationError(
-        "23264", "The registry of the Windows installation cannot be opened: %s", e.what());
+    throw InstallationError(msg::Id(23264), msg::messageOf(e));
   }
   reg::setActiveBackend(backend);
   files::setInstallationRoot(inst.root);

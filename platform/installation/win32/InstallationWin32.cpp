@@ -14,14 +14,6 @@ namespace installation {
 
 namespace {
 
-std::string filled(std::string text, const std::string& s1, const std::string& s2) {
-  for (std::size_t at = 0; (at = text.find("%s2", at)) != std::string::npos; at += s2.size())
-    text.replace(at, 3, s2);
-  for (std::size_t at = 0; (at = text.find("%s", at)) != std::string::npos; at += s1.size())
-    text.replace(at, 2, s1);
-  return text;
-}
-
 // A UTF-8 path for the wide file calls.
 std::wstring wide(const std::string& path) {
   const int n =
@@ -51,21 +43,14 @@ std::optional<Installation>& activeInstallation() {
 
 }  // namespace
 
-InstallationError::InstallationError(std::string id, const std::string& english, std::string s1,
-                                     std::string s2)
-    : std::runtime_error(filled(english, s1, s2)),
-      id(std::move(id)),
-      s1(std::move(s1)),
-      s2(std::move(s2)) {}
+InstallationError::InstallationError(msg::Id id, msg::Filler s1, msg::Filler s2)
+    : msg::Error({id, s1, s2}),
+      id(std::to_string(id.number())),
+      s1(s1.message().english()),
+      s2(s2.message().english()) {}
 
 AmbiguousProfile::AmbiguousProfile(const std::string& root, std::vector<std::string> names)
-    : InstallationError(names.empty() ? "23262" : "23263",
-                        names.empty()
-                            ? "The Windows installation at \"%s\" has no user profile with a hive "
-                              "(Users/<name>/NTUSER.DAT)."
-                            : "The Windows installation at \"%s\" has several user profiles (%s2): "
-                              "choose one.",
-                        root, listed(names)),
+    : InstallationError(msg::Id(names.empty() ? 23262 : 23263), root, listed(names)),
       profiles(std::move(names)) {}
 
 Settings settingsFromEnvironment() {
@@ -76,37 +61,24 @@ Settings settingsFromEnvironment() {
 }
 
 std::string embeddedFolder(const Settings&) {
-  throw InstallationError("23250",
-                          "FERROWICK_WINDOWS_ROOT is set but empty. Set it to the folder of a "
-                          "Windows installation's drive C:, or unset it to work on the embedded "
-                          "installation.");
+  throw InstallationError(msg::Id(23250));
 }
 
 void createEmbedded(const std::string& root, const std::optional<std::string>&) {
-  throw InstallationError("23259", "The folder \"%s\" cannot be created: %s2.", root, "");
+  throw InstallationError(msg::Id(23259), root, std::string());
 }
 
 Installation locate(const Settings& s) {
-  if (!s.windowsRoot || s.windowsRoot->empty())
-    throw InstallationError("23250",
-                            "FERROWICK_WINDOWS_ROOT is set but empty. Set it to the folder of a "
-                            "Windows installation's drive C:, or unset it to work on the "
-                            "embedded installation.");
+  if (!s.windowsRoot || s.windowsRoot->empty()) throw InstallationError(msg::Id(23250));
   Installation inst;
   inst.root = *s.windowsRoot;
   while (inst.root.size() > 3 && (inst.root.back() == '\\' || inst.root.back() == '/'))
     inst.root.pop_back();
   const DWORD a = ::GetFileAttributesW(wide(inst.root).c_str());
-  if (a == INVALID_FILE_ATTRIBUTES)
-    throw InstallationError("23252", "The folder \"%s\" does not exist.", inst.root);
-  if (!(a & FILE_ATTRIBUTE_DIRECTORY))
-    throw InstallationError("23253", "\"%s\" is not a folder.", inst.root);
+  if (a == INVALID_FILE_ATTRIBUTES) throw InstallationError(msg::Id(23252), inst.root);
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) throw InstallationError(msg::Id(23253), inst.root);
   if (!holdsInstallation(inst.root))
-    throw InstallationError(
-        "23254",
-        "\"%s\" holds no Windows installation: there is no \"%s2\". Choose the folder that holds "
-        "the folders Windows and Users (the installation's drive C:).",
-        inst.root, softwareHive(inst.root));
+    throw InstallationError(msg::Id(23254), inst.root, softwareHive(inst.root));
   inst.hives.software = softwareHive(inst.root);
   const std::vector<Profile> profiles = findProfiles(inst.root);
   std::vector<std::string> names;
@@ -117,8 +89,7 @@ Installation locate(const Settings& s) {
       if (text::sameName(p.name, *s.windowsUser)) chosen = &p;
     if (!chosen)
       throw InstallationError(
-          "23256", "There is no user hive \"%s\". The profiles with one are: %s2.",
-          inst.root + "\\Users\\" + *s.windowsUser + "\\NTUSER.DAT", listed(names));
+          msg::Id(23256), inst.root + "\\Users\\" + *s.windowsUser + "\\NTUSER.DAT", listed(names));
   } else if (profiles.size() == 1) {
     chosen = &profiles.front();
   } else {
@@ -136,11 +107,7 @@ const Installation* current() {
 }
 
 void activate(const Installation& inst) {
-  throw InstallationError(
-      "23286",
-      "This build of the Windows program cannot open the registry hives of another installation "
-      "(%s) yet; it shows this computer's registry.",
-      inst.root);
+  throw InstallationError(msg::Id(23286), inst.root);
 }
 
 Installation openFromEnvironment() {

@@ -61,14 +61,14 @@ TEST_F(FileBytesSteps, EachFailingStepLeavesTheFileAsItWasAndSaysWhy) {
     files::setStepFault([&](WriteStep at, const std::string& p) {
       return at == s.step && p == path ? s.error : 0;
     });
-    const std::string why = files::writeFileBytes(path, "[new]\r\n");
+    const std::string why = files::writeFileBytes(path, "[new]\r\n").english();
     EXPECT_NE(why.find(std::strerror(s.error)), std::string::npos) << why;
     EXPECT_EQ(testsupport::readFile(path), "[old]\r\n");
     EXPECT_EQ(mode(), 0640u);
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.ini"});
   }
   files::setStepFault({});
-  EXPECT_EQ(files::writeFileBytes(path, "[new]\r\n"), "");
+  EXPECT_EQ(files::writeFileBytes(path, "[new]\r\n").english(), "");
   EXPECT_EQ(testsupport::readFile(path), "[new]\r\n");
   EXPECT_EQ(mode(), 0640u);
 }
@@ -76,7 +76,7 @@ TEST_F(FileBytesSteps, EachFailingStepLeavesTheFileAsItWasAndSaysWhy) {
 TEST_F(FileBytesSteps, AFolderThatCannotBeFlushedIsAFailureOverAFileInPlace) {
   files::setStepFault(
       [&](WriteStep at, const std::string&) { return at == WriteStep::FlushFolder ? EIO : 0; });
-  const std::string why = files::writeFileBytes(path, "[new]\r\n");
+  const std::string why = files::writeFileBytes(path, "[new]\r\n").english();
   EXPECT_NE(why.find("folder could not be flushed"), std::string::npos) << why;
   EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
   EXPECT_EQ(testsupport::readFile(path), "[new]\r\n");
@@ -85,7 +85,7 @@ TEST_F(FileBytesSteps, AFolderThatCannotBeFlushedIsAFailureOverAFileInPlace) {
   // EINVAL: a file system that keeps no folders to flush.
   files::setStepFault(
       [&](WriteStep at, const std::string&) { return at == WriteStep::FlushFolder ? EINVAL : 0; });
-  EXPECT_EQ(files::writeFileBytes(path, "[newer]\r\n"), "");
+  EXPECT_EQ(files::writeFileBytes(path, "[newer]\r\n").english(), "");
   EXPECT_EQ(testsupport::readFile(path), "[newer]\r\n");
 }
 
@@ -101,7 +101,7 @@ TEST_F(FileBytesSteps, AFullDiskLeavesTheFileAsItWas) {
   } unmount{small};
   const std::string file = small + "/index.ini";
   testsupport::writeFile(file, "[kept]\r\n");
-  const std::string why = files::writeFileBytes(file, std::string(64 * 1024, 'x'));
+  const std::string why = files::writeFileBytes(file, std::string(64 * 1024, 'x')).english();
   EXPECT_NE(why.find(std::strerror(ENOSPC)), std::string::npos) << why;
   EXPECT_EQ(testsupport::readFile(file), "[kept]\r\n");
   std::vector<std::string> names;

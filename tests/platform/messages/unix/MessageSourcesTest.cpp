@@ -79,24 +79,36 @@ TEST(MessageSources, EveryNamedIdHasItsEnglishText) {
 }
 
 TEST(MessageSources, NoEnglishSentenceIsWrittenInTheCodeThatBuildsMessages) {
-  // The folders whose code builds what the user is told through messages.
-  const std::vector<std::string> folders = {
-      "platform/registry",
-      "platform/messages",
+  // The folders and files whose code builds what the user is told through messages: the
+  // registry, the installation and the files around it, the transfer, the error paths of the
+  // program and its start-up.
+  const std::vector<std::string> places = {
+      "platform/registry",      "platform/messages",
+      "platform/installation",  "platform/files",
+      "platform/ini",           "pages/transfer.cpp",
+      "pages/AddonPage.cpp",    "restore/RestoreCommands.cpp",
+      "program/ErrorGuard.cpp", "app/program.cpp",
+      "app/main.cpp",           "winui/program.cpp",
+      "winui/LiveRegistry.cpp",
   };
-  int files = 0;
-  for (const std::string& folder : folders) {
-    for (const auto& entry : fs::recursive_directory_iterator(kSource + "/" + folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext != ".cpp" && ext != ".h") continue;
-      ++files;
-      for (const auto& [line, text] : literals(readAll(entry.path())))
-        EXPECT_FALSE(sentence(text))
-            << fs::relative(entry.path(), kSource).string() << ":" << line << ": \"" << text
-            << "\" belongs in english.lng with an ID of its own";
-    }
+  std::vector<fs::path> sources;
+  for (const std::string& place : places) {
+    const fs::path path = kSource + "/" + place;
+    ASSERT_TRUE(fs::exists(path)) << place;
+    if (fs::is_regular_file(path))
+      sources.push_back(path);
+    else
+      for (const auto& entry : fs::recursive_directory_iterator(path)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".cpp" || ext == ".h") sources.push_back(entry.path());
+      }
   }
-  EXPECT_GT(files, 0);
+  for (const fs::path& source : sources)
+    for (const auto& [line, text] : literals(readAll(source)))
+      EXPECT_FALSE(sentence(text))
+          << fs::relative(source, kSource).string() << ":" << line << ": \"" << text
+          << "\" belongs in english.lng with an ID of its own";
+  EXPECT_GT(sources.size(), places.size());
 }
 
 TEST(MessageSources, TheCheckFindsASentenceAndPassesOverNamesAndComments) {
