@@ -110,6 +110,11 @@ void activate(const Installation& inst) {
   throw InstallationError(msg::Id(23286), inst.root);
 }
 
+// Nothing here was made active (activate refuses): only the record of an installation goes.
+void deactivate() {
+  activeInstallation().reset();
+}
+
 Installation openFromEnvironment() {
   Installation inst = locate(settingsFromEnvironment());
   activate(inst);

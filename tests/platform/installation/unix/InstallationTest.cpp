@@ -13,8 +13,8 @@
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/sysinfo/SystemInfo.h"
-#include "tests/support/unix/Privileges.h"
 #include "tests/support/LanguageFile.h"
+#include "tests/support/unix/Privileges.h"
 
 namespace {
 
