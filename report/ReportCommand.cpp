@@ -3,6 +3,8 @@
 #include <fstream>
 #include <ostream>
 
+#include "core/globals.h"
+#include "platform/messages/MessageIds.h"
 #include "report/ProviderFileFacts.h"
 #include "report/ReportSource.h"
 
@@ -32,55 +34,46 @@ Options parseArguments(const std::vector<std::string>& args) {
       }
     }
     if (name != "--root" && name != "--user" && name != "--format" && name != "--output")
-      throw UsageError("unknown argument \"" + a + "\"");
+      throw UsageError({msg::id::ReportUnknownArgument, a});
     if (!inlineValue) {
-      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      if (i + 1 >= args.size()) throw UsageError({msg::id::ReportNeedsValue, name});
       value = args[++i];
     }
-    if (value.empty()) throw UsageError(name + " needs a value that is not empty");
+    if (value.empty()) throw UsageError({msg::id::ReportNeedsNonEmptyValue, name});
     if (name == "--root") {
       o.roots.push_back(value);
     } else if (name == "--user") {
-      if (o.user) throw UsageError("--user is given twice");
+      if (o.user) throw UsageError({msg::id::ReportGivenTwice, name});
       o.user = value;
     } else if (name == "--format") {
-      if (formatGiven) throw UsageError("--format is given twice");
+      if (formatGiven) throw UsageError({msg::id::ReportGivenTwice, name});
       auto f = formatNamed(value);
-      if (!f) throw UsageError("--format must be text, csv, json or jsonl, not \"" + value + "\"");
+      if (!f) throw UsageError({msg::id::ReportBadFormat, value});
       o.format = *f;
       formatGiven = true;
     } else {
-      if (o.output) throw UsageError("--output is given twice");
+      if (o.output) throw UsageError({msg::id::ReportGivenTwice, name});
       o.output = value;
     }
   }
-  if (o.user && o.roots.size() > 1)
-    throw UsageError("--user names one profile, so it takes one --root");
+  if (o.user && o.roots.size() > 1) throw UsageError(msg::id::ReportUserOneRoot);
   return o;
 }
 
 std::string usageText() {
-  return "Usage: ferrowick-report [--root DIR]... [--user NAME] [--format text|csv|json|jsonl]\n"
-         "                        [--output FILE]\n"
-         "\n"
-         "Writes a report of every browser add-on and hijackable browser setting that Ferrowick\n"
-         "lists, for each installation, without changing anything: every hive is opened to be\n"
-         "read only, also one that Windows did not finish writing or that is damaged.\n"
-         "\n"
-         "  --root DIR     a Windows installation's drive C: (a mounted disk or image); may be\n"
-         "                 given several times. None: FERROWICK_WINDOWS_ROOT, else the embedded\n"
-         "                 installation (on Windows: the live registry of this computer).\n"
-         "  --user NAME    the profile under Users whose NTUSER.DAT is HKEY_CURRENT_USER; needed\n"
-         "                 when the installation has several (one --root only).\n"
-         "  --format F     text (default), csv, json, or jsonl (one JSON object per row, each\n"
-         "                 naming its installation).\n"
-         "  --output FILE  write the report to FILE instead of the standard output; never a file\n"
-         "                 inside an installation that is reported on.\n"
-         "  --help         show this text.\n"
-         "\n"
-         "Exit status: 0 written, 1 the report could not be written, 2 bad usage, 3 an\n"
-         "installation could not be read (one line on the standard error naming why; the\n"
-         "reports of the others are written).\n";
+  // The language file's lines, each indented as it stands in the list; {0, 0}: an empty line.
+  static constexpr struct {
+    int id, indent;
+  } kLines[] = {{23820, 0}, {23821, 24}, {0, 0},      {23822, 0},  {23823, 0}, {23824, 0},
+                {0, 0},     {23825, 2},  {23826, 17}, {23827, 17}, {23828, 2}, {23829, 17},
+                {23830, 2}, {23831, 17}, {23832, 2},  {23833, 17}, {23834, 2}, {0, 0},
+                {23835, 0}, {23836, 0},  {23837, 0}};
+  std::string text;
+  for (const auto& line : kLines) {
+    if (line.id != 0) text += std::string(line.indent, ' ') + LangMessage(msg::Id(line.id));
+    text += "\n";
+  }
+  return text;
 }
 
 std::string renderAll(const std::vector<Report>& reports, Format format) {
@@ -138,8 +131,8 @@ int runReportCommand(const std::vector<std::string>& args, std::ostream& out, st
   try {
     options = parseArguments(args);
   } catch (const UsageError& e) {
-    err << "ferrowick-report: " << e.what() << "\n"
-        << "Try ferrowick-report --help.\n";
+    err << "ferrowick-report: " << LangError(e) << "\n"
+        << LangMessage(msg::id::ReportTryHelp) << "\n";
     return ExitUsage;
   }
   if (options.help) {
@@ -149,8 +142,7 @@ int runReportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (options.output) {
     for (const std::string& root : options.roots)
       if (insideInstallation(*options.output, root)) {
-        err << "ferrowick-report: the report would be written inside the installation at \"" << root
-            << "\", which a report never changes; write it elsewhere\n";
+        err << "ferrowick-report: " << LangMessage({msg::id::ReportOutputInside, root}) << "\n";
         return ExitUsage;
       }
   }
@@ -177,11 +169,11 @@ int runReportCommand(const std::vector<std::string>& args, std::ostream& out, st
       closeInstallation();
       reports.push_back(std::move(r));
     } catch (const UsageError& e) {
-      err << "ferrowick-report: " << e.what() << "\n";
+      err << "ferrowick-report: " << LangError(e) << "\n";
       return ExitUsage;
     } catch (const std::exception& e) {
       // One line: a message that holds line breaks is joined.
-      std::string why = e.what();
+      std::string why = LangError(e);
       for (char& c : why)
         if (c == '\n' || c == '\r') c = ' ';
       err << "ferrowick-report: " << (request.root ? *request.root + ": " : std::string()) << why
@@ -197,7 +189,8 @@ int runReportCommand(const std::vector<std::string>& args, std::ostream& out, st
       file << text;
       file.close();
       if (!file) {
-        err << "ferrowick-report: cannot write the report to \"" << *options.output << "\"\n";
+        err << "ferrowick-report: " << LangMessage({msg::id::ReportNotWritten, *options.output})
+            << "\n";
         return ExitNotWritten;
       }
     } else {

@@ -7,19 +7,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/messages/Message.h"
 #include "report/ReportRows.h"
 
 namespace report {
 
 // The installation cannot be read; the message names the file or setting at fault.
-class UnreadableInstallation : public std::runtime_error {
+class UnreadableInstallation : public msg::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using msg::Error::Error;
 };
 // What was asked cannot be done by this program on this system.
-class UsageError : public std::runtime_error {
+class UsageError : public msg::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using msg::Error::Error;
 };
 
 struct SourceRequest {

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "pages/AddonPage.h"
+#include "platform/messages/MessageIds.h"
 #include "report/ReportFormats.h"
 #include "report/ReportSource.h"
 #include "restore/SettingsCatalogue.h"
@@ -76,7 +77,7 @@ std::string saveReport(const std::string& fileName, const FileFactsMaker& files)
     if (!out) {
       std::error_code ignored;
       fs::remove(temp, ignored);
-      return "the file could not be written";
+      return LangMessage(msg::id::ReportFileNotWritten);
     }
   }
   std::error_code ec;

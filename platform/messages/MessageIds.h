@@ -167,6 +167,21 @@ inline constexpr Id SnapshotMoreNames{23245};
 inline constexpr Id RestoreNotWritten{23280};
 inline constexpr Id RestoreKeysNotOpened{23290};
 
+// The report program.
+inline constexpr Id ReportUnknownArgument{23800};
+inline constexpr Id ReportNeedsValue{23801};
+inline constexpr Id ReportNeedsNonEmptyValue{23802};
+inline constexpr Id ReportGivenTwice{23803};
+inline constexpr Id ReportBadFormat{23804};
+inline constexpr Id ReportUserOneRoot{23805};
+inline constexpr Id ReportOutputInside{23806};
+inline constexpr Id ReportNotWritten{23807};
+inline constexpr Id ReportNoEmbedded{23808};
+inline constexpr Id ReportTryHelp{23809};
+inline constexpr Id ReportFileNotWritten{23810};
+inline constexpr Id ReportNoRootOnWindows{23811};
+inline constexpr Id ReportNoUserOnWindows{23812};
+
 // Any layer.
 inline constexpr Id UnknownError{23088};
 

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "platform/files/unix/HostPathNoCase.h"
 #include "platform/installation/Installation.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/ReadOnlyRegistry.h"
 #include "platform/registry/RegistryBackend.h"
 #include "report/ReportSource.h"
@@ -24,8 +25,7 @@ Header openInstallation(const SourceRequest& request) {
       // The embedded installation as it is: a report never creates it.
       const std::string folder = installation::embeddedFolder(settings);
       if (!files::isHostDirectory(folder))
-        throw UnreadableInstallation("There is no embedded installation at \"" + folder +
-                                     "\" yet; name a Windows installation with --root.");
+        throw UnreadableInstallation({msg::id::ReportNoEmbedded, folder});
       settings.windowsRoot = folder;
       settings.windowsUser = std::string(installation::kEmbeddedUser);
     }
@@ -48,14 +48,14 @@ Header openInstallation(const SourceRequest& request) {
     // The profile is chosen with an option here.
     if (const auto at = why.find(": choose one."); at != std::string::npos)
       why.replace(at, 13, ": choose one with --user.");
-    throw UnreadableInstallation(why);
+    throw UnreadableInstallation(msg::Message::value(why));
   }
   reg::setActiveBackend(std::make_shared<reg::ReadOnlyRegistry>(reg::activeBackendShared()));
   try {
     InitGlobalVars();
   } catch (const std::exception& e) {
     closeInstallation();
-    throw UnreadableInstallation(LangError(e));
+    throw UnreadableInstallation(msg::messageOf(e));
   }
   Header h;
   h.Installation = inst.root;

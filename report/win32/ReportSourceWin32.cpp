@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "core/globals.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/ReadOnlyRegistry.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/registry/win32/Win32Registry.h"
@@ -9,20 +10,14 @@
 namespace report {
 
 Header openInstallation(const SourceRequest& request) {
-  if (request.root)
-    throw UsageError(
-        "--root is not available on Windows yet: the Windows program reports on the live "
-        "registry of this computer.");
-  if (request.user)
-    throw UsageError(
-        "--user is not available on Windows: the live registry's user is the one "
-        "running the program.");
+  if (request.root) throw UsageError(msg::id::ReportNoRootOnWindows);
+  if (request.user) throw UsageError(msg::id::ReportNoUserOnWindows);
   reg::setActiveBackend(std::make_shared<reg::ReadOnlyRegistry>(reg::makeWin32Registry()));
   try {
     InitGlobalVars();
   } catch (const std::exception& e) {
     closeInstallation();
-    throw UnreadableInstallation(LangError(e));
+    throw UnreadableInstallation(msg::messageOf(e));
   }
   Header h = activeInstallationHeader();
   h.ReadOnly = true;

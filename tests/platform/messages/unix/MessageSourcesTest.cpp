@@ -83,13 +83,22 @@ TEST(MessageSources, NoEnglishSentenceIsWrittenInTheCodeThatBuildsMessages) {
   // registry, the installation and the files around it, the transfer, the error paths of the
   // program and its start-up.
   const std::vector<std::string> places = {
-      "platform/registry",      "platform/messages",
-      "platform/installation",  "platform/files",
-      "platform/ini",           "pages/transfer.cpp",
-      "pages/AddonPage.cpp",    "restore/RestoreCommands.cpp",
-      "program/ErrorGuard.cpp", "app/program.cpp",
-      "app/main.cpp",           "winui/program.cpp",
+      "platform/registry",
+      "platform/messages",
+      "platform/installation",
+      "platform/files",
+      "platform/ini",
+      "pages/transfer.cpp",
+      "pages/AddonPage.cpp",
+      "restore/RestoreCommands.cpp",
+      "program/ErrorGuard.cpp",
+      "app/program.cpp",
+      "app/main.cpp",
+      "winui/program.cpp",
       "winui/LiveRegistry.cpp",
+      "report/ReportCommand.cpp",
+      "report/WindowReport.cpp",
+      "report/win32/ReportSourceWin32.cpp",
   };
   std::vector<fs::path> sources;
   for (const std::string& place : places) {
