@@ -3,6 +3,8 @@
 
 #include "core/globals.h"
 #include "core/languagelines.h"
+#include "platform/messages/MessageIds.h"
+#include "platform/registry/RegistryBackend.h"
 
 namespace {
 
@@ -80,6 +82,25 @@ TEST_F(LangTextTest, WithoutTablesEveryTextIsEmpty) {
   GlobalVars.LanguageStrings = nullptr;
   GlobalVars.DefaultLanguageStrings = nullptr;
   EXPECT_EQ(LangText("23001"), "");
+}
+
+TEST_F(LangTextTest, MessagesTakeEachIdFromTheTablesAndEnglishForWhatTheyLack) {
+  namespace id = msg::id;
+  // The chosen language has the outer sentence, the English table nothing, so the fragment is
+  // said in the English built into the program; "&" and "%s" of a path are kept as they are.
+  chosen = {NormaliseLanguageLine(std::to_string(id::HiveReadOnlyBecause.number()) +
+                                  "=  Die Datei '%s' %s2; nichts wird geändert.")};
+  const msg::Message m(id::HiveReadOnlyBecause, std::string("/a & b/%s"), id::HiveOnReadOnlyFs);
+  EXPECT_EQ(LangMessage(m),
+            "Die Datei '/a & b/%s' lies on a read-only file system; nichts wird "
+            "geändert.");
+  // A registry error says its message in the user's language; another error its what().
+  EXPECT_EQ(LangError(reg::RegistryError(m)), LangMessage(m));
+  EXPECT_EQ(reg::RegistryError(m).what(), m.english());
+  EXPECT_EQ(LangError(std::runtime_error("plain")), "plain");
+  // With no table at all, English.
+  chosen.clear();
+  EXPECT_EQ(LangMessage(m), m.english());
 }
 
 }  // namespace
