@@ -75,8 +75,7 @@ void Tfrmmain::FormCreate() {
   const auto backend = reg::activeBackendShared();
   // Another installation than this computer's: the title says which.
   const std::string where =
-      shown_ ? " - " + LangPlainText("23191", ShownPath(shown_->root), ShownPath(shown_->userName))
-             : std::string();
+      shown_ ? " - " + LangPlainText("23191", shown_->root, shown_->userName) : std::string();
   SetCaption(
       LangText(Design::TitleId) + where +
       (backend && backend->openedReadOnly() ? " - " + LangPlainText("23241") : std::string()));

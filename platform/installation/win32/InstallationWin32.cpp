@@ -14,16 +14,6 @@ namespace installation {
 
 namespace {
 
-// A UTF-8 path for the wide file calls.
-std::wstring wide(const std::string& path) {
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), out.data(), n);
-  return out;
-}
-
 std::optional<std::string> setting(const char* name) {
   const char* v = std::getenv(name);
   if (!v) return std::nullopt;
@@ -74,7 +64,7 @@ Installation locate(const Settings& s) {
   inst.root = *s.windowsRoot;
   while (inst.root.size() > 3 && (inst.root.back() == '\\' || inst.root.back() == '/'))
     inst.root.pop_back();
-  const DWORD a = ::GetFileAttributesW(wide(inst.root).c_str());
+  const DWORD a = ::GetFileAttributesA(inst.root.c_str());
   if (a == INVALID_FILE_ATTRIBUTES) throw InstallationError(msg::Id(23252), inst.root);
   if (!(a & FILE_ATTRIBUTE_DIRECTORY)) throw InstallationError(msg::Id(23253), inst.root);
   if (!holdsInstallation(inst.root))

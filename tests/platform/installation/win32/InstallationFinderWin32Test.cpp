@@ -81,23 +81,6 @@ TEST_F(InstallationFinderWin32, ProfilesWithAUserHiveAndWhenItWasLastWritten) {
   EXPECT_TRUE(installation::findProfiles(dir + "\\nowhere").empty());
 }
 
-TEST_F(InstallationFinderWin32, PathsAreUtf8) {
-  // "Bücher" (u with diaeresis), a folder name outside ASCII.
-  const std::string name =
-      "B\xC3\xBC"
-      "cher";
-  const fs::path folder = fs::path(dir) / fs::path(std::u8string(name.begin(), name.end()));
-  fs::create_directories(folder / "Windows" / "System32" / "config");
-  std::ofstream(folder / "Windows" / "System32" / "config" / "SOFTWARE") << "x";
-  fs::create_directories(folder / "Users" / fs::path(std::u8string(name.begin(), name.end())));
-  std::ofstream(folder / "Users" / fs::path(std::u8string(name.begin(), name.end())) / "NTUSER.DAT")
-      << "x";
-  EXPECT_EQ(installation::findInstallations({dir}), (std::vector<std::string>{dir + "\\" + name}));
-  const auto profiles = installation::findProfiles(dir + "\\" + name);
-  ASSERT_EQ(profiles.size(), 1u);
-  EXPECT_EQ(profiles[0].name, name);
-}
-
 TEST(InstallationFinderWin32Names, TheHiveAMessageNamesAndTheTimeShown) {
   const std::pair<std::string, std::string> cases[] = {
       {"E:\\", "E:\\Windows\\System32\\config\\SOFTWARE"},
