@@ -81,6 +81,24 @@ TEST_F(InstallationFinderWin32, ProfilesWithAUserHiveAndWhenItWasLastWritten) {
   EXPECT_TRUE(installation::findProfiles(dir + "\\nowhere").empty());
 }
 
+TEST_F(InstallationFinderWin32, PathsAreTheProgramsText) {
+  // "B\u00fccher", a folder name outside ASCII, as the program's 8-bit text (the ANSI code page).
+  const std::wstring wide = L"B\u00fccher";
+  char ansi[32] = {};
+  ASSERT_GT(::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr),
+            0);
+  const std::string name = ansi;
+  const fs::path folder = fs::path(dir) / wide;
+  fs::create_directories(folder / "Windows" / "System32" / "config");
+  std::ofstream(folder / "Windows" / "System32" / "config" / "SOFTWARE") << "x";
+  fs::create_directories(folder / "Users" / wide);
+  std::ofstream(folder / "Users" / wide / "NTUSER.DAT") << "x";
+  EXPECT_EQ(installation::findInstallations({dir}), (std::vector<std::string>{dir + "\\" + name}));
+  const auto profiles = installation::findProfiles(dir + "\\" + name);
+  ASSERT_EQ(profiles.size(), 1u);
+  EXPECT_EQ(profiles[0].name, name);
+}
+
 TEST(InstallationFinderWin32Names, TheHiveAMessageNamesAndTheTimeShown) {
   const std::pair<std::string, std::string> cases[] = {
       {"E:\\", "E:\\Windows\\System32\\config\\SOFTWARE"},
