@@ -42,7 +42,10 @@ Tfrmmain::Tfrmmain(std::vector<TPageFactory> pageTable)
   btnopen = Add<TButton>(Design::OpenButton.Name, ToRect(Design::OpenButton.Bounds),
                          Design::OpenButton.Anchors, Design::OpenButton.DesignCaption);
   pages_.resize(TabSheets.size());
-  if (const installation::Installation* inst = installation::current()) shown_ = *inst;
+  // Started on a folder installation (FERROWICK_WINDOWS_ROOT); one without a root is this
+  // computer's.
+  if (const installation::Installation* inst = installation::current(); inst && !inst->root.empty())
+    shown_ = *inst;
   if (const auto backend = reg::activeBackendShared()) shownReadOnly_ = backend->openedReadOnly();
   ChooseInstallation = [this](HWND owner) {
     return ::ChooseInstallation(owner, shown_ ? shown_->root : "", shown_ ? shown_->userName : "",

@@ -1,13 +1,17 @@
 // Windows: choosing an installation folder (another Windows on an attached disk, "E:\"). The
 // folder and profile are checked as on Linux; opening its hive files through the hive layer is
-// not in this build yet, so activate refuses with a message that says so and the program stays
-// on the registry it shows.
+// not in this build yet, so activate refuses a folder with a message that says so and the
+// program stays on the registry it shows. An installation without a root is this computer's:
+// its live registry, files and system.
 #include <windows.h>
 
 #include <cstdlib>
 
 #include "platform/installation/Installation.h"
 #include "platform/installation/InstallationFinder.h"
+#include "platform/registry/RegistryBackend.h"
+#include "platform/registry/win32/Win32Registry.h"
+#include "platform/sysinfo/SystemInfo.h"
 #include "platform/text/CaseFold.h"
 
 namespace installation {
@@ -97,10 +101,19 @@ const Installation* current() {
 }
 
 void activate(const Installation& inst) {
+  if (inst.root.empty()) {
+    auto live = std::make_shared<reg::Win32Registry>();
+    live->setOpenedReadOnly(inst.hives.readOnly);
+    reg::setActiveBackend(live);
+    sysinfo::setActive(sysinfo::makePlatformSystemInfo());
+    activeInstallation() = inst;
+    return;
+  }
   throw InstallationError(msg::Id(23286), inst.root);
 }
 
-// Nothing here was made active (activate refuses): only the record of an installation goes.
+// Only this computer's registry is made active here (activate refuses a folder): the record of
+// an installation goes.
 void deactivate() {
   activeInstallation().reset();
 }
