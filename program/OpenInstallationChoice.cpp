@@ -57,12 +57,10 @@ void OpenInstallationChoice::Select(int index) {
 std::string OpenInstallationChoice::AddFolder(const std::string& chosen) {
   const std::string folder = ListedFolder(chosen);
   std::error_code error;
-  if (folder.empty() ||
-      !std::filesystem::exists(std::filesystem::path(std::u8string(folder.begin(), folder.end())),
-                               error))
-    return LangPlainText("23252", ShownPath(folder));
+  if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder), error))
+    return LangPlainText("23252", folder);
   if (!installation::holdsInstallation(folder))
-    return LangPlainText("23254", ShownPath(folder), ShownPath(installation::softwareHive(folder)));
+    return LangPlainText("23254", folder, installation::softwareHive(folder));
   int index = IndexOf(folder);
   if (index < 0) {
     entries_.push_back({folder});

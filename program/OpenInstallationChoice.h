@@ -4,7 +4,6 @@
 // open, then the installations found on the drives and the folders added with Browse; the
 // chosen installation's profiles with a user hive (the only one chosen at once); read-only.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +33,6 @@ class OpenInstallationChoice {
   // Adds a folder as Browse does and chooses it (one already listed is chosen again). Empty
   // when done, else the message why not: the folder is missing or holds no installation.
   std::string AddFolder(const std::string& folder);
-  // A path as messages show it (the Windows program: its UTF-8 as the program's 8-bit text).
-  std::function<std::string(const std::string& path)> ShownPath = [](const std::string& path) {
-    return path;
-  };
 
   // The profiles of the chosen installation (none for the live registry: it is the user's
   // logged on now).

@@ -14,19 +14,18 @@ RECT at(int x, int y, int w, int h) {
   return {x, y, x + w, y + h};
 }
 
-// Text in code page `page` (CP_UTF8 for paths, CP_ACP for what the controls show).
-std::string narrow(const wchar_t* text, UINT page) {
-  const int n = ::WideCharToMultiByte(page, 0, text, -1, nullptr, 0, nullptr, nullptr);
+std::string narrow(const wchar_t* text) {
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-  if (n > 0) ::WideCharToMultiByte(page, 0, text, -1, out.data(), n, nullptr, nullptr);
+  if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), n, nullptr, nullptr);
   out.resize(out.find('\0') == std::string::npos ? out.size() : out.find('\0'));
   return out;
 }
 
-std::wstring wide(const std::string& text, UINT page) {
-  const int n = ::MultiByteToWideChar(page, 0, text.c_str(), -1, nullptr, 0);
+std::wstring wide(const std::string& text) {
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) ::MultiByteToWideChar(page, 0, text.c_str(), -1, out.data(), n);
+  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), n);
   out.resize(out.find(L'\0') == std::wstring::npos ? out.size() : out.find(L'\0'));
   return out;
 }
@@ -35,7 +34,7 @@ std::wstring wide(const std::string& text, UINT page) {
 std::string loggedOnUser() {
   wchar_t name[256] = {};
   DWORD size = 256;
-  return ::GetUserNameW(name, &size) ? narrow(name, CP_ACP) : std::string();
+  return ::GetUserNameW(name, &size) ? narrow(name) : std::string();
 }
 
 }  // namespace
@@ -44,7 +43,6 @@ TOpenInstallationDialog::TOpenInstallationDialog(HWND owner, program::OpenInstal
     : TForm("frmopen", "TfrmOpenInstallation", {DesignWidth, DesignHeight}),
       owner_(owner && ::IsWindow(owner) ? owner : nullptr),
       choice_(std::move(choice)) {
-  choice_.ShownPath = ShownPath;
   // A dialog of its owner: above it, without a task-bar entry of its own, neither minimised
   // nor maximised.
   HWND h = Handle();
@@ -110,7 +108,7 @@ TOpenInstallationDialog::TOpenInstallationDialog(HWND owner, program::OpenInstal
 void TOpenInstallationDialog::ShowEntries() {
   std::vector<std::string> lines;
   for (const auto& entry : choice_.Entries())
-    lines.push_back(entry.live() ? LangPlainText("23278") : ShownPath(entry.root));
+    lines.push_back(entry.live() ? LangPlainText("23278") : entry.root);
   lbinstallations->SetItems(lines);
   lbinstallations->SetItemIndex(choice_.Selected());
   ShowProfiles();
@@ -125,7 +123,7 @@ void TOpenInstallationDialog::ShowProfiles() {
     lines.push_back(LangPlainText("23285", loggedOnUser()));
   } else {
     for (const installation::Profile& p : choice_.Profiles())
-      lines.push_back(LangPlainText("23275", ShownPath(p.name),
+      lines.push_back(LangPlainText("23275", p.name,
                                     p.lastWritten ? installation::shownTime(*p.lastWritten) : ""));
   }
   lbprofiles->SetItems(lines);
@@ -209,10 +207,6 @@ LRESULT TOpenInstallationDialog::WndProc(UINT message, WPARAM wParam, LPARAM lPa
   return TForm::WndProc(message, wParam, lParam);
 }
 
-std::string ShownPath(const std::string& path) {
-  return narrow(wide(path, CP_UTF8).c_str(), CP_ACP);
-}
-
 std::vector<std::string> DriveRoots() {
   std::vector<std::string> roots;
   wchar_t buffer[512] = {};
@@ -223,13 +217,13 @@ std::vector<std::string> DriveRoots() {
     const UINT type = ::GetDriveTypeW(drive);
     if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_REMOTE ||
         type == DRIVE_RAMDISK)
-      roots.push_back(narrow(drive, CP_UTF8));
+      roots.push_back(narrow(drive));
   }
   return roots;
 }
 
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& caption) {
-  const std::wstring title = wide(caption, CP_ACP);
+  const std::wstring title = wide(caption);
   BROWSEINFOW box{};
   box.hwndOwner = owner;
   box.lpszTitle = title.c_str();
@@ -240,7 +234,7 @@ std::optional<std::string> BrowseForFolder(HWND owner, const std::string& captio
   const bool ok = ::SHGetPathFromIDListW(chosen, path);
   ::ILFree(chosen);
   if (!ok) return std::nullopt;
-  return narrow(path, CP_UTF8);
+  return narrow(path);
 }
 
 std::optional<installation::Settings> ChooseInstallation(HWND owner, const std::string& currentRoot,

@@ -64,12 +64,9 @@ class TOpenInstallationDialog : public winui::TForm {
   bool accepted_ = false;
 };
 
-// A path (UTF-8, as the installation layer takes it) in the program's 8-bit text, as windows
-// show it.
-std::string ShownPath(const std::string& path);
 // The roots of the drives Windows has now ("C:\", "E:\"), from GetLogicalDriveStringsW.
 std::vector<std::string> DriveRoots();
-// The system's box for choosing a folder (its path in UTF-8); nothing when cancelled.
+// The system's box for choosing a folder; nothing when cancelled.
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& caption);
 
 // Shows the dialog over `owner` for the installation shown now (`currentRoot` empty: the live

@@ -42,7 +42,10 @@ Tfrmmain::Tfrmmain(std::vector<TPageFactory> pageTable)
   btnopen = Add<TButton>(Design::OpenButton.Name, ToRect(Design::OpenButton.Bounds),
                          Design::OpenButton.Anchors, Design::OpenButton.DesignCaption);
   pages_.resize(TabSheets.size());
-  if (const installation::Installation* inst = installation::current()) shown_ = *inst;
+  // Started on a folder installation (FERROWICK_WINDOWS_ROOT); one without a root is this
+  // computer's.
+  if (const installation::Installation* inst = installation::current(); inst && !inst->root.empty())
+    shown_ = *inst;
   if (const auto backend = reg::activeBackendShared()) shownReadOnly_ = backend->openedReadOnly();
   ChooseInstallation = [this](HWND owner) {
     return ::ChooseInstallation(owner, shown_ ? shown_->root : "", shown_ ? shown_->userName : "",
@@ -75,8 +78,7 @@ void Tfrmmain::FormCreate() {
   const auto backend = reg::activeBackendShared();
   // Another installation than this computer's: the title says which.
   const std::string where =
-      shown_ ? " - " + LangPlainText("23191", ShownPath(shown_->root), ShownPath(shown_->userName))
-             : std::string();
+      shown_ ? " - " + LangPlainText("23191", shown_->root, shown_->userName) : std::string();
   SetCaption(
       LangText(Design::TitleId) + where +
       (backend && backend->openedReadOnly() ? " - " + LangPlainText("23241") : std::string()));

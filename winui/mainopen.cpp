@@ -8,13 +8,15 @@
 #include "core/globals.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/registry/RegistryBackend.h"
-#include "platform/registry/win32/Win32Registry.h"
 #include "winui/LiveRegistry.h"
 
 void ActivateLiveRegistry(bool readOnly) {
-  auto live = std::make_shared<reg::Win32Registry>();
-  live->setOpenedReadOnly(readOnly);
-  reg::setActiveBackend(std::make_shared<winui::TLiveRegistry>(live));
+  // This computer's registry, files and system, as activating an installation without a folder
+  // gives them; refusals in the user's words over it.
+  installation::Installation live;
+  live.hives.readOnly = readOnly;
+  installation::activate(live);
+  reg::setActiveBackend(std::make_shared<winui::TLiveRegistry>(reg::activeBackendShared()));
 }
 
 namespace {

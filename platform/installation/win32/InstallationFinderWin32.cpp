@@ -1,7 +1,7 @@
 // Windows: the installations on the drives and their profiles, through the system's wide file
-// calls. Paths are UTF-8 (as the installation layer takes them on Windows); the file system
-// compares names without regard to case. Links (junctions, symbolic links) are not followed: a
-// folder that is one is not looked into.
+// calls. Paths are the program's 8-bit text (the ANSI code page); the file system compares
+// names without regard to case. Links (junctions, symbolic links) are not followed: a folder
+// that is one is not looked into.
 #include "platform/installation/InstallationFinder.h"
 
 #include <windows.h>
@@ -17,19 +17,19 @@ namespace {
 
 std::wstring wide(const std::string& text) {
   const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
 }
 
 std::string narrow(const std::wstring& text) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
                                       nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
   if (n > 0)
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
                           nullptr, nullptr);
   return out;
 }

@@ -1,28 +1,22 @@
 // Windows: choosing an installation folder (another Windows on an attached disk, "E:\"). The
 // folder and profile are checked as on Linux; opening its hive files through the hive layer is
-// not in this build yet, so activate refuses with a message that says so and the program stays
-// on the registry it shows.
+// not in this build yet, so activate refuses a folder with a message that says so and the
+// program stays on the registry it shows. An installation without a root is this computer's:
+// its live registry, files and system.
 #include <windows.h>
 
 #include <cstdlib>
 
 #include "platform/installation/Installation.h"
 #include "platform/installation/InstallationFinder.h"
+#include "platform/registry/RegistryBackend.h"
+#include "platform/registry/win32/Win32Registry.h"
+#include "platform/sysinfo/SystemInfo.h"
 #include "platform/text/CaseFold.h"
 
 namespace installation {
 
 namespace {
-
-// A UTF-8 path for the wide file calls.
-std::wstring wide(const std::string& path) {
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), out.data(), n);
-  return out;
-}
 
 std::optional<std::string> setting(const char* name) {
   const char* v = std::getenv(name);
@@ -74,7 +68,7 @@ Installation locate(const Settings& s) {
   inst.root = *s.windowsRoot;
   while (inst.root.size() > 3 && (inst.root.back() == '\\' || inst.root.back() == '/'))
     inst.root.pop_back();
-  const DWORD a = ::GetFileAttributesW(wide(inst.root).c_str());
+  const DWORD a = ::GetFileAttributesA(inst.root.c_str());
   if (a == INVALID_FILE_ATTRIBUTES) throw InstallationError(msg::Id(23252), inst.root);
   if (!(a & FILE_ATTRIBUTE_DIRECTORY)) throw InstallationError(msg::Id(23253), inst.root);
   if (!holdsInstallation(inst.root))
@@ -107,10 +101,19 @@ const Installation* current() {
 }
 
 void activate(const Installation& inst) {
+  if (inst.root.empty()) {
+    auto live = std::make_shared<reg::Win32Registry>();
+    live->setOpenedReadOnly(inst.hives.readOnly);
+    reg::setActiveBackend(live);
+    sysinfo::setActive(sysinfo::makePlatformSystemInfo());
+    activeInstallation() = inst;
+    return;
+  }
   throw InstallationError(msg::Id(23286), inst.root);
 }
 
-// Nothing here was made active (activate refuses): only the record of an installation goes.
+// Only this computer's registry is made active here (activate refuses a folder): the record of
+// an installation goes.
 void deactivate() {
   activeInstallation().reset();
 }

@@ -81,17 +81,18 @@ TEST_F(InstallationFinderWin32, ProfilesWithAUserHiveAndWhenItWasLastWritten) {
   EXPECT_TRUE(installation::findProfiles(dir + "\\nowhere").empty());
 }
 
-TEST_F(InstallationFinderWin32, PathsAreUtf8) {
-  // "Bücher" (u with diaeresis), a folder name outside ASCII.
-  const std::string name =
-      "B\xC3\xBC"
-      "cher";
-  const fs::path folder = fs::path(dir) / fs::path(std::u8string(name.begin(), name.end()));
+TEST_F(InstallationFinderWin32, PathsAreTheProgramsText) {
+  // "B\u00fccher", a folder name outside ASCII, as the program's 8-bit text (the ANSI code page).
+  const std::wstring wide = L"B\u00fccher";
+  char ansi[32] = {};
+  ASSERT_GT(::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr),
+            0);
+  const std::string name = ansi;
+  const fs::path folder = fs::path(dir) / wide;
   fs::create_directories(folder / "Windows" / "System32" / "config");
   std::ofstream(folder / "Windows" / "System32" / "config" / "SOFTWARE") << "x";
-  fs::create_directories(folder / "Users" / fs::path(std::u8string(name.begin(), name.end())));
-  std::ofstream(folder / "Users" / fs::path(std::u8string(name.begin(), name.end())) / "NTUSER.DAT")
-      << "x";
+  fs::create_directories(folder / "Users" / wide);
+  std::ofstream(folder / "Users" / wide / "NTUSER.DAT") << "x";
   EXPECT_EQ(installation::findInstallations({dir}), (std::vector<std::string>{dir + "\\" + name}));
   const auto profiles = installation::findProfiles(dir + "\\" + name);
   ASSERT_EQ(profiles.size(), 1u);
