@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveLock.h"
+#include "platform/registry/hive/HiveLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveReplace.h"
 
 #include <dirent.h>
 #include <fcntl.h>

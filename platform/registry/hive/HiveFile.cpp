@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveFile.h"
+#include "platform/registry/hive/HiveFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,10 +18,10 @@
 #include "platform/registry/hive/HiveHeader.h"
 #include "platform/registry/hive/HiveLogs.h"
 #include "platform/registry/hive/KeyRecordAttributes.h"
-#include "platform/registry/unix/HiveCellCheck.h"
-#include "platform/registry/unix/HiveCopy.h"
-#include "platform/registry/unix/HiveLock.h"
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveCellCheck.h"
+#include "platform/registry/hive/HiveCopy.h"
+#include "platform/registry/hive/HiveLock.h"
+#include "platform/registry/hive/HiveReplace.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {

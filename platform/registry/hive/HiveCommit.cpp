@@ -15,9 +15,9 @@
 #include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/KeyRecordAttributes.h"
-#include "platform/registry/unix/HiveCellCheck.h"
-#include "platform/registry/unix/HiveCopy.h"
-#include "platform/registry/unix/HiveFile.h"
+#include "platform/registry/hive/HiveCellCheck.h"
+#include "platform/registry/hive/HiveCopy.h"
+#include "platform/registry/hive/HiveFile.h"
 #include "platform/registry/unix/HiveReadBack.h"
 #include "platform/text/CaseFold.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/registry/RegistryConstants.h"
-#include "platform/registry/unix/HiveFile.h"
-#include "platform/registry/unix/HiveLock.h"
+#include "platform/registry/hive/HiveFile.h"
+#include "platform/registry/hive/HiveLock.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg {

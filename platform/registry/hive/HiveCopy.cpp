@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveCopy.h"
+#include "platform/registry/hive/HiveCopy.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

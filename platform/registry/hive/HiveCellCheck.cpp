@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveCellCheck.h"
+#include "platform/registry/hive/HiveCellCheck.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

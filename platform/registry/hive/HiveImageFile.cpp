@@ -1,7 +1,7 @@
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 
 #include "platform/registry/HiveRegistry.h"
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveReplace.h"
 
 namespace reg {
 

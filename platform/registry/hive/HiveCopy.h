@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveReplace.h"
 
 namespace reg::hive {
 

@@ -48,8 +48,8 @@
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/HiveHeader.h"
 #include "platform/registry/hive/StoredData.h"
+#include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/hive/StoredList.h"
-#include "platform/registry/unix/HiveReplace.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {
