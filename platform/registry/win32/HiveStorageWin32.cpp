@@ -9,6 +9,7 @@
 
 #include "platform/export/Utf16.h"
 #include "platform/registry/hive/HiveCells.h"
+#include "platform/registry/hive/HiveFormat.h"
 #include "platform/registry/hive/HiveHeader.h"
 #include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/hive/HiveStorage.h"
