@@ -121,7 +121,10 @@ std::optional<std::string> inFolderInstallation(const std::string& namedPath) {
 
 }  // namespace
 
-void setInstallationRoot(const std::string& hostFolder) {
+// Tests and the Linux program set drive C: this way; this computer's files stay its own.
+void setInstallationRoot(const std::string&) {}
+
+void setWorkedOnInstallation(const std::string& hostFolder) {
   rootSlot() = hostFolder;
 }
 

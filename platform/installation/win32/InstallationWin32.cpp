@@ -250,7 +250,7 @@ void activate(const Installation& given) {
     }
   }
   reg::setActiveBackend(backend);
-  files::setInstallationRoot(inst.root);
+  files::setWorkedOnInstallation(inst.root);
   sysinfo::setActive(inst.root.empty()
                          ? sysinfo::makePlatformSystemInfo()
                          : sysinfo::makeInstallationSystemInfo({inst.root, inst.userName}));

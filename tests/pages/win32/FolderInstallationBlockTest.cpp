@@ -24,8 +24,9 @@ namespace {
 const std::string kAcme = "{1A2B3C4D-0001-4000-8000-00AA00000001}";
 const std::string kBho =
     "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
+// Where the 64-bit helper's registration waits while it is blocked.
 const std::string kQuarantine =
-    "\\Software\\Harwenn\\Tollery\\Ferrowick\\Blocked\\bhos\\hkey_local_machine";
+    "\\Software\\Harwenn\\Tollery\\Ferrowick\\Blocked\\64-bit\\bhos\\HKEY_LOCAL_MACHINE";
 
 class FolderInstallation : public ::testing::Test {
  protected:
