@@ -49,6 +49,7 @@
 #include "platform/registry/hive/HiveHeader.h"
 #include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/hive/HiveStorage.h"
+#include "platform/registry/hive/StoredData.h"
 #include "platform/registry/hive/StoredList.h"
 #include "platform/text/CaseFold.h"
 
