@@ -319,6 +319,7 @@ void HiveFile::adopt(FileHandle fd) {
   copy_.reset();  // it reads from the descriptor closed here
   FileIdentity adopted;
   identify(fd, adopted);
+  placeOf(target_, adopted);
   if (image_) unmap(image_, size_);
   // The old version is gone from the folder: closing it frees its blocks, which for a large hive
   // takes a while (about 0.1 s for 250 MB on a file system that discards them), so it is closed

@@ -80,6 +80,15 @@ struct FileIdentity {
 bool identify(FileHandle file, FileIdentity& out);
 // The volume and file number of the file that is at `path` now (a resolved path: realPath).
 bool identifyPlace(const std::string& path, FileIdentity& out);
+// The identity of an open file with its place taken as the path gives it, the same call the check
+// before each commit makes (Wine gives a handle of a renamed file no volume serial number); the
+// handle's own when the path cannot be examined.
+inline void placeOf(const std::string& path, FileIdentity& out) {
+  FileIdentity place;
+  if (!identifyPlace(path, place)) return;
+  out.volume = place.volume;
+  out.index = place.index;
+}
 
 // Windows replaces no file that is open or mapped: there the old version is let go of just before
 // the new one takes its place. Linux renames over it while it is read.
