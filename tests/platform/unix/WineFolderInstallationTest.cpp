@@ -5,6 +5,7 @@
 // was. Skipped where there is no Windows build beside this one or no Wine.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -97,7 +98,14 @@ TEST_F(WineFolderInstallation, BlockAndUnblockLeaveHivesThatOtherParsersRead) {
   ASSERT_NE(testsupport::exportWithHivex(software(), "HKEY_LOCAL_MACHINE\\SOFTWARE").find(bho),
             std::string::npos);
 
+  struct stat old {};
+  ASSERT_EQ(::stat(ntuser().c_str(), &old), 0);
   ASSERT_EQ(step("FolderInstallation.BlocksARowIntoItsOwnHives"), 0) << log();
+  // A new file took the hive's place: the old one was not written in place.
+  struct stat now {};
+  ASSERT_EQ(::stat(ntuser().c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino);
+  EXPECT_EQ(now.st_mode, old.st_mode);
   testsupport::expectReadableByOutsideParsers(software());
   testsupport::expectReadableByOutsideParsers(ntuser());
   EXPECT_EQ(testsupport::exportWithHivex(software(), "HKEY_LOCAL_MACHINE\\SOFTWARE").find(bho),
