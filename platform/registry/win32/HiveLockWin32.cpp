@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveLock.h"
 #include "platform/registry/hive/HiveStorage.h"
 
@@ -73,10 +74,10 @@ FolderLocks::~FolderLocks() {
   }
 }
 
-std::string FolderLocks::lock(const std::string& folder) {
+msg::Message FolderLocks::lock(const std::string& folder) {
   FileIdentity place;
   if (!identifyPlace(folder, place))
-    return "lies in a folder that cannot be opened (" + errorText(lastError()) + ")";
+    return {msg::id::FolderNotOpened, systemMessage(lastError())};
   const FolderId id{place.volume, place.index};
   for (const auto& mine : held_)
     if (mine == id) return {};
@@ -92,8 +93,7 @@ std::string FolderLocks::lock(const std::string& folder) {
   if (!m && ours) return {};
   if (!ours) {
     if (m) ::CloseHandle(m);
-    return "is being changed by another copy of Ferrowick (the folder \"" + folder +
-           "\" is locked)";
+    return {msg::id::FolderLocked, folder};
   }
   held.emplace(id, LockTable::Entry{m, 1});
   held_.push_back(id);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/win32/HivePathsWin32.h"
@@ -15,8 +16,8 @@ namespace reg::hive {
 
 namespace {
 
-[[noreturn]] void writeFailed(const std::string& path, const std::string& why) {
-  throw RegistryError("The registry hive file '" + path + "' could not be written: " + why);
+[[noreturn]] void writeFailed(const std::string& path, const msg::Message& why) {
+  throw RegistryError({msg::id::HiveNotWritten, path, why});
 }
 
 constexpr const char* kMark = ".ferrowick-";
@@ -44,8 +45,8 @@ HANDLE handleOf(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
 
-std::string lastErrorText() {
-  return errorText(lastError());
+msg::Message lastErrorText() {
+  return systemMessage(lastError());
 }
 
 constexpr SECURITY_INFORMATION kCarried =
@@ -89,7 +90,7 @@ bool sameSecurity(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
 }
 
 // Copies the named streams of `from` (a path) into `to` (a path): empty, or why not.
-std::string copyStreams(const std::string& from, const std::string& to) {
+msg::Message copyStreams(const std::string& from, const std::string& to) {
   WIN32_FIND_STREAM_DATA stream{};
   const HANDLE find =
       ::FindFirstStreamW(widePath(from).c_str(), FindStreamInfoStandard, &stream, 0);
@@ -100,9 +101,9 @@ std::string copyStreams(const std::string& from, const std::string& to) {
         error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_FUNCTION ||
         error == ERROR_NOT_SUPPORTED)
       return {};
-    return "its named streams could not be listed: " + errorText(static_cast<int>(error));
+    return {msg::id::StreamsUnlisted, systemMessage(static_cast<int>(error))};
   }
-  std::string lost;
+  msg::Message lost;
   do {
     const std::wstring name = stream.cStreamName;  // ":name:$DATA", or "::$DATA" for the data
     if (name == L"::$DATA") continue;
@@ -129,8 +130,7 @@ std::string copyStreams(const std::string& from, const std::string& to) {
       at += n;
     }
     if (!copied)
-      lost = "its named stream '" + narrowPath(suffix.substr(1)) +
-             "' could not be kept: " + lastErrorText();
+      lost = {msg::id::StreamNotKept, narrowPath(suffix.substr(1)), lastErrorText()};
     if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
     if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
   } while (lost.empty() && ::FindNextStreamW(find, &stream));
@@ -182,7 +182,7 @@ FileReplacement::FileReplacement(const std::string& path)
   }
   if (file == INVALID_HANDLE_VALUE) {
     temp_.clear();
-    writeFailed(requested_, errorText(static_cast<int>(error)));
+    writeFailed(requested_, systemMessage(static_cast<int>(error)));
   }
   fd_ = reinterpret_cast<FileHandle>(file);
   const HANDLE old = ::CreateFileW(widePath(target_).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
@@ -194,13 +194,12 @@ FileReplacement::FileReplacement(const std::string& path)
   const bool basics = ::GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic) != 0;
   ::CloseHandle(old);
   if (stepFails(WriteStep::Keep, target_))
-    failKeeping("its security descriptor could not be kept: " + lastErrorText());
-  if (was.empty()) failKeeping("its security descriptor could not be read: " + lastErrorText());
+    failKeeping({msg::id::SecurityNotKept, lastErrorText()});
+  if (was.empty()) failKeeping({msg::id::SecurityUnreadable, lastErrorText()});
   std::vector<std::uint8_t> made = securityOf(file);
   if (made.empty() || !sameSecurity(was, made)) {
     if (!::SetKernelObjectSecurity(file, kCarried, was.data()))
-      failKeeping("its security descriptor (owner, group and access list) could not be kept: " +
-                  lastErrorText());
+      failKeeping({msg::id::SecurityNotKept, lastErrorText()});
   }
   // Hidden, system, archive and not-indexed, and when it was made; its times of writing are the
   // new version's own.
@@ -212,9 +211,9 @@ FileReplacement::FileReplacement(const std::string& path)
                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     if (next.FileAttributes == 0) next.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!::SetFileInformationByHandle(file, FileBasicInfo, &next, sizeof next))
-      failKeeping("its file attributes could not be kept: " + lastErrorText());
+      failKeeping({msg::id::FileAttributesNotKept, lastErrorText()});
   }
-  const std::string lost = copyStreams(target_, temp_);
+  const msg::Message lost = copyStreams(target_, temp_);
   if (!lost.empty()) failKeeping(lost);
 }
 
@@ -223,7 +222,7 @@ FileReplacement::~FileReplacement() {
   if (!placed_ && !temp_.empty()) ::DeleteFileW(widePath(temp_).c_str());
 }
 
-void FileReplacement::fail(const std::string& why) {
+void FileReplacement::fail(const msg::Message& why) {
   if (fd_ != kNoFile) ::CloseHandle(handleOf(fd_));
   fd_ = kNoFile;
   if (!temp_.empty()) ::DeleteFileW(widePath(temp_).c_str());
@@ -237,11 +236,11 @@ FileHandle FileReplacement::release() {
   return fd;
 }
 
-void FileReplacement::failKeeping(const std::string& reason) {
+void FileReplacement::failKeeping(const msg::Message& reason) {
   try {
     fail(reason);
   } catch (const RegistryError& e) {
-    throw NotKept(e.what(), reason);
+    throw NotKept(e.message(), reason);
   }
 }
 
@@ -259,12 +258,12 @@ int FileReplacement::place(bool& traded) {
              : lastError();
 }
 
-std::string FileReplacement::commit(const CommitHook& hook) {
-  if (hook && !hook(temp_, target_)) fail("the write was refused");
-  if (const int error = flush()) fail(errorText(error));
+msg::Message FileReplacement::commit(const CommitHook& hook) {
+  if (hook && !hook(temp_, target_)) fail(msg::id::WriteRefused);
+  if (const int error = flush()) fail(systemMessage(error));
   bool traded = false;
   // The move writes through: it is on the disk when it returns, folder entry and all.
-  if (const int error = place(traded)) fail(errorText(error));
+  if (const int error = place(traded)) fail(systemMessage(error));
   placed_ = true;
   return {};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/export/Utf16.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/HiveFormat.h"
 #include "platform/registry/hive/HiveHeader.h"
@@ -63,7 +64,7 @@ bool stepFails(files::WriteStep step, const std::string& path) {
   return true;
 }
 
-FileHandle openToRead(const std::string& path, bool followLinks, std::string& why,
+FileHandle openToRead(const std::string& path, bool followLinks, msg::Message& why,
                       std::size_t& size) {
   // A link (reparse point) in the file's own place is never followed: Windows would open its
   // target, which may lie anywhere. The hive's path has its links resolved already (realPath).
@@ -72,7 +73,7 @@ FileHandle openToRead(const std::string& path, bool followLinks, std::string& wh
       widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    why = "cannot be opened: " + errorText(lastError());
+    why = {msg::id::HiveCannotOpen, systemMessage(lastError())};
     return kNoFile;
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -83,13 +84,13 @@ FileHandle openToRead(const std::string& path, bool followLinks, std::string& wh
       !::GetFileSizeEx(file, &length)) {
     why =
         disk && !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            ? "cannot be read: " + errorText(lastError())
-            : std::string("is not a regular file");
+            ? msg::Message(msg::id::HiveCannotRead, systemMessage(lastError()))
+              : msg::Message(msg::id::HiveNotRegular);
     ::CloseHandle(file);
     return kNoFile;
   }
   if (static_cast<std::uint64_t>(length.QuadPart) > SIZE_MAX) {
-    why = "is too large to be read by a 32-bit program";
+    why = msg::id::HiveTooLarge;
     ::CloseHandle(file);
     return kNoFile;
   }
@@ -267,30 +268,29 @@ DWORD tryOpen(const std::string& path, DWORD access, DWORD flags) {
 
 }  // namespace
 
-std::string replaceRefusal(const std::string& target, FileHandle file) {
+msg::Message replaceRefusal(const std::string& target, FileHandle file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handleOf(file), &info))
-    return "cannot be examined (" + errorText(lastError()) + ")";
+    return {msg::id::HiveNotExaminableBecause, systemMessage(lastError())};
   DWORD volumeFlags = 0;
   if (::GetVolumeInformationByHandleW(handleOf(file), nullptr, 0, nullptr, nullptr, &volumeFlags,
                                       nullptr, 0) &&
       (volumeFlags & FILE_READ_ONLY_VOLUME))
-    return "lies on a read-only file system";
+    return msg::id::HiveOnReadOnlyFs;
   if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-    return "is marked read-only, so it is not written";
+    return msg::id::HiveMarkedReadOnly;
   // Opening for writing writes nothing; it tells whether the file and its folder may be changed.
   DWORD error = tryOpen(target, GENERIC_WRITE, 0);
   if (error == ERROR_SUCCESS)
     error =
         tryOpen(folderOf(target), FILE_ADD_FILE | FILE_DELETE_CHILD, FILE_FLAG_BACKUP_SEMANTICS);
-  if (error == ERROR_WRITE_PROTECT) return "lies on a read-only file system";
+  if (error == ERROR_WRITE_PROTECT) return msg::id::HiveOnReadOnlyFs;
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-    return "is in use by another program";
+    return msg::id::HiveInUse;
   if (error != ERROR_SUCCESS)
-    return "or its folder cannot be written (" + errorText(static_cast<int>(error)) + ")";
+    return {msg::id::HiveFolderNotWritable, systemMessage(static_cast<int>(error))};
   if (info.nNumberOfLinks > 1)
-    return "has " + std::to_string(info.nNumberOfLinks) +
-           " hard links, and a new version of it would part it from the others";
+    return {msg::id::HiveHardLinks, std::to_string(info.nNumberOfLinks)};
   return {};
 }
 
