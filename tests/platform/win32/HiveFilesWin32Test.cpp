@@ -136,9 +136,9 @@ TEST_F(HiveFilesOnWindows, AReadOnlyMarkedHiveIsNotWritten) {
   ASSERT_TRUE(::SetFileAttributesA(files.ntuser.c_str(), FILE_ATTRIBUTE_READONLY));
   {
     reg::HiveRegistry hives(files);
-    const std::string why = hives.changeRefusal(kUser, "\\Software");
+    const std::string why = hives.changeRefusal(kUser, "\\Software").english();
     EXPECT_NE(why.find("read-only"), std::string::npos) << why;
-    EXPECT_EQ(hives.changeRefusal(kMachine, "\\SOFTWARE"), "") << "the other hive";
+    EXPECT_EQ(hives.changeRefusal(kMachine, "\\SOFTWARE").english(), "") << "the other hive";
   }
   ::SetFileAttributesA(files.ntuser.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(testsupport::readFile(files.ntuser), bytes);
@@ -169,7 +169,7 @@ TEST_F(HiveFilesOnWindows, SecondProcessOfTheLockTest) {
   if (owned) GTEST_SKIP() << "run by ASecondProcessFindsTheHivesLocked";
   const std::string bytes = testsupport::readFile(files.ntuser);
   reg::HiveRegistry second(files);
-  const std::string why = second.changeRefusal(kUser, "\\Software");
+  const std::string why = second.changeRefusal(kUser, "\\Software").english();
   EXPECT_NE(why.find("another copy of Ferrowick"), std::string::npos) << why;
   TRegistry r(second);
   r.RootKey = kUser;
@@ -185,7 +185,7 @@ TEST_F(HiveFilesOnWindows, ASecondProcessFindsTheHivesLocked) {
   }
   // Open, not yet written: the folder lock alone keeps the second copy off.
   auto first = std::make_unique<reg::HiveRegistry>(files);
-  ASSERT_EQ(first->changeRefusal(kUser, "\\Software"), "");
+  ASSERT_EQ(first->changeRefusal(kUser, "\\Software").english(), "");
   char exe[MAX_PATH] = {};
   ASSERT_GT(::GetModuleFileNameA(nullptr, exe, MAX_PATH), 0u);
   ASSERT_TRUE(::SetEnvironmentVariableA("FERROWICK_LOCKED_HIVES", dir.c_str()));
@@ -207,7 +207,7 @@ TEST_F(HiveFilesOnWindows, ASecondProcessFindsTheHivesLocked) {
   // The lock goes with the registry that took it: a later one may write.
   first.reset();
   reg::HiveRegistry later(files);
-  EXPECT_EQ(later.changeRefusal(kUser, "\\Software"), "");
+  EXPECT_EQ(later.changeRefusal(kUser, "\\Software").english(), "");
 }
 
 }  // namespace
