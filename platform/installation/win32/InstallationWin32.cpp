@@ -245,8 +245,10 @@ void activate(const Installation& given) {
       auto hives = std::make_shared<reg::HiveRegistry>(inst.hives);
       inst.recoveredHives = hives->recoveredHives();
       backend = hives;
+    } catch (const reg::RegistryError& e) {
+      throw InstallationError(msg::Id(23264), e.message());
     } catch (const std::exception& e) {
-      throw InstallationError(msg::Id(23264), e.what());
+      throw InstallationError(msg::Id(23264), std::string(e.what()));
     }
   }
   reg::setActiveBackend(backend);
