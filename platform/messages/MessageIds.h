@@ -125,6 +125,8 @@ inline constexpr Id SecurityUnreadable{23711};
 inline constexpr Id FileAttributesNotKept{23712};
 inline constexpr Id StreamsUnlisted{23713};
 inline constexpr Id StreamNotKept{23714};
+inline constexpr Id PathIsLink{23715};
+inline constexpr Id PathLeadsOut{23716};
 
 // The registry backends and their accessor.
 inline constexpr Id RegistryReadOnlyView{23720};

@@ -9,6 +9,7 @@
 #include "platform/files/InstallationFiles.h"
 #include "platform/installation/Installation.h"
 #include "platform/installation/InstallationFinder.h"
+#include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryBackend.h"
 #include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/win32/Win32Registry.h"
@@ -106,14 +107,12 @@ std::string folded(std::string path) {
 
 // Why the file `path` may not be written in the installation at `root`: it is a link, or once
 // every link on its way is resolved it lies outside the installation. Empty when it may.
-std::string outsideRefusal(const std::string& root, const std::string& path, DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-    return "\"" + path + "\" is a link (a reparse point), which is not followed.";
+msg::Message outsideRefusal(const std::string& root, const std::string& path, DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {msg::id::PathIsLink, path};
   std::string top = folded(reg::hive::realPath(root));
   if (top.empty() || top.back() != '\\') top += '\\';
   const std::string real = folded(reg::hive::realPath(path));
-  if (real.compare(0, top.size(), top) != 0)
-    return "\"" + path + "\" leads through a link out of the installation.";
+  if (real.compare(0, top.size(), top) != 0) return {msg::id::PathLeadsOut, path};
   return {};
 }
 
@@ -124,7 +123,7 @@ std::string requireHive(const std::string& root, const std::vector<std::string>&
   auto found = findPath(root, parts, attributes);
   if (!found) missing(joined(root, parts));
   if (found) {
-    const std::string refusal = outsideRefusal(root, *found, attributes);
+    const msg::Message refusal = outsideRefusal(root, *found, attributes);
     if (!refusal.empty()) throw InstallationError(msg::Id(23266), refusal);
   }
   const HANDLE h =
