@@ -26,7 +26,7 @@
 #include "platform/files/InstallationFiles.h"
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 #include "qtui/explorerbar.h"
 #include "qtui/toolbar.h"
 

@@ -16,8 +16,8 @@
 
 #include "pages/transfer.h"
 #include "platform/registry/HiveRegistry.h"
-#include "platform/registry/unix/HiveFile.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/RegistryConstants.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 
 namespace {
 

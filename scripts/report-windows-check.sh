@@ -2,9 +2,10 @@
 # Usage: report-windows-check.sh [win32|win64]
 # Runs the Windows console program ferrowick-report.exe under Wine on the live registry of a
 # throwaway prefix that holds the sample installation's add-ons: every form is written (exit 0)
-# with the sample's rows, --help and bad usage answer as documented, a folder (--root) is
-# refused as not yet available on Windows (exit 2), and the prefix's registry is the same
-# before and after. Expects the Windows build in build-windows/ (scripts/build-windows.sh).
+# with the sample's rows, --help and bad usage answer as documented, a folder (--root) that holds
+# no Windows installation (the prefix's own drive C:, whose registry Wine keeps elsewhere) is
+# unreadable (exit 3, naming the hive it looked for), and the prefix's registry is the same before
+# and after. A folder that holds one is reported by tests/report/unix/WindowsReportFolderTest.cpp. Expects the Windows build in build-windows/ (scripts/build-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${FERROWICK_BUILD_DIR:-build}-windows
@@ -81,7 +82,8 @@ set +e
 set -e
 [ "$help" -eq 0 ] && grep -q "^Usage: ferrowick-report" "$out/help" || fail "--help: $help"
 [ "$bad" -eq 2 ] || fail "an unknown argument ended with $bad"
-[ "$root" -eq 2 ] && grep -q "not available on Windows" "$out/root" || fail "--root ended with $root"
+[ "$root" -eq 3 ] && grep -q 'holds no Windows installation' "$out/root" &&
+  grep -qi 'config.SOFTWARE' "$out/root" || fail "--root ended with $root: $(cat "$out/root")"
 
 wineserver -w
 after=$(export_registry)

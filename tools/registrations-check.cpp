@@ -20,7 +20,7 @@
 
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 
 namespace fs = std::filesystem;
 using reg::hive::ImageKey;

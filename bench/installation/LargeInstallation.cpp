@@ -12,7 +12,7 @@
 
 #include "platform/installation/Installation.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 
 namespace benchinstall {
 

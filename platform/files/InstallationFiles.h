@@ -13,6 +13,11 @@ namespace files {
 
 // Linux: the host folder that stands for drive C:. Ignored on Windows.
 void setInstallationRoot(const std::string& hostFolder);
+// The installation worked on: on Linux the same as setInstallationRoot; on Windows the folder of
+// another installation's drive C: (an attached disk, "E:\\"), whose files are then resolved there,
+// or empty for this computer's own files.
+void setWorkedOnInstallation(const std::string& hostFolder);
+// The host folder of drive C: (Windows: of another installation; empty for this computer's).
 const std::string& installationRoot();
 
 // The host path of an existing file or folder named by a Windows path, or nothing when it does

@@ -4,6 +4,10 @@
 // first start as a copy of the sample installation built with the program (or with empty hives
 // when there is none); FERROWICK_WINDOWS_ROOT names a mounted installation instead, and
 // FERROWICK_WINDOWS_USER the profile under "Users" (needed when there is more than one).
+// Windows: this computer's own installation (the live registry; an Installation whose root is
+// empty) unless FERROWICK_WINDOWS_ROOT names the folder of another one (an attached disk, "E:\"),
+// found by the same rules and opened through the same hive layer. There is no embedded
+// installation on Windows (embeddedFolder raises, createEmbedded is Linux's only).
 
 #include <map>
 #include <optional>

@@ -116,6 +116,17 @@ inline constexpr Id FolderLocked{23703};
 inline constexpr Id HiveForTwoRoots{23704};
 inline constexpr Id LinkLeadsOut{23705};
 inline constexpr Id KeyOutsideHives{23706};
+// Windows: the hive files of another installation's folder.
+inline constexpr Id HiveMarkedReadOnly{23707};
+inline constexpr Id HiveInUse{23708};
+inline constexpr Id HiveTooLarge{23709};
+inline constexpr Id SecurityNotKept{23710};
+inline constexpr Id SecurityUnreadable{23711};
+inline constexpr Id FileAttributesNotKept{23712};
+inline constexpr Id StreamsUnlisted{23713};
+inline constexpr Id StreamNotKept{23714};
+inline constexpr Id PathIsLink{23715};
+inline constexpr Id PathLeadsOut{23716};
 
 // The registry backends and their accessor.
 inline constexpr Id RegistryReadOnlyView{23720};

@@ -1,5 +1,6 @@
 #pragma once
-// The registry of a Windows installation's hive files (Linux): HKEY_LOCAL_MACHINE\SOFTWARE,
+// The registry of a Windows installation's hive files (Linux; on Windows another installation's
+// folder, through the same hive layer, platform/registry/hive): HKEY_LOCAL_MACHINE\SOFTWARE,
 // HKEY_CURRENT_USER, and HKEY_CLASSES_ROOT as Windows merges it (the user's classes over
 // HKEY_LOCAL_MACHINE\SOFTWARE\Classes). Every change is committed to its hive file atomically
 // (temporary file beside it, flush, rename) at the end of the change or of the open batch.

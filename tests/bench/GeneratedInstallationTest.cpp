@@ -17,7 +17,7 @@
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/hive/HiveFormat.h"
-#include "platform/registry/unix/HiveFile.h"
+#include "platform/registry/hive/HiveFile.h"
 #include "platform/text/CaseFold.h"
 #include "tests/bench/StoredOrder.h"
 #include "tests/support/HiveCheckers.h"

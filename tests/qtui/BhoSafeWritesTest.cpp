@@ -8,7 +8,7 @@
 
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/hive/HiveFormat.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 #include "qtui/bho.h"
 #include "tests/qtui/PageTestSupport.h"
 #include "tests/support/FileBytes.h"

@@ -130,6 +130,10 @@ std::optional<std::string> findPathNoCase(const std::string& root,
   return path;
 }
 
+void setWorkedOnInstallation(const std::string& hostFolder) {
+  setInstallationRoot(hostFolder);
+}
+
 void setInstallationRoot(const std::string& hostFolder) {
   std::string r = hostFolder;
   while (r.size() > 1 && r.back() == '/') r.pop_back();

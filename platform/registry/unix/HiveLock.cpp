@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveLock.h"
+#include "platform/registry/hive/HiveLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@ namespace reg::hive {
 
 namespace {
 
-using FolderId = std::pair<unsigned long, unsigned long>;
+using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 
 // The folders this process holds locked, with how many lock objects share each. A child process
 // inherits the table but not the locks' ownership: it starts a table of its own.
@@ -62,7 +62,7 @@ msg::Message FolderLocks::lock(const std::string& folder) {
     ::close(fd);
     return {msg::id::FolderNotRead, msg::systemError(e)};
   }
-  const FolderId id{static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+  const FolderId id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   for (const auto& mine : held_)
     if (mine == id) {
       ::close(fd);

@@ -1,4 +1,4 @@
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveReplace.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,16 +21,6 @@ namespace {
 
 [[noreturn]] void writeFailed(const std::string& path, const msg::Message& why) {
   throw RegistryError({msg::id::HiveNotWritten, path, why});
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The part of a new version's temporary name that only this program writes.
@@ -103,9 +93,9 @@ void FileReplacement::fail(const msg::Message& why) {
   writeFailed(requested_, why);
 }
 
-int FileReplacement::release() {
-  const int fd = fd_;
-  fd_ = -1;
+FileHandle FileReplacement::release() {
+  const FileHandle fd = fd_;
+  fd_ = kNoFile;
   return fd;
 }
 
@@ -169,31 +159,6 @@ msg::Message FileReplacement::commit(const CommitHook& hook) {
   if (folderError)
     return {msg::id::HiveWrittenFolderNotFlushed, requested_, msg::systemError(folderError)};
   return {};
-}
-
-bool writeAll(int fd, const void* data, std::size_t size, std::size_t offset) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void replaceFile(const std::string& path, const std::function<bool(int fd)>& write,
-                 const CommitHook& hook) {
-  FileReplacement next(path);
-  errno = 0;
-  if (files::faulted(WriteStep::Write, next.target()) || !write(next.fd()))
-    next.fail(errno ? msg::systemError(errno) : msg::Message(msg::id::HiveNotSaved));
-  const msg::Message flushed = next.commit(hook);
-  if (!flushed.empty()) throw RegistryError(flushed);
 }
 
 std::size_t removeLeftovers(const std::string& path) {

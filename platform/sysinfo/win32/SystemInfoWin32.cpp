@@ -97,11 +97,6 @@ std::shared_ptr<SystemInfo> makePlatformSystemInfo() {
   return std::make_shared<Win32SystemInfo>();
 }
 
-// Windows works on its own installation; the live API answers for it.
-std::shared_ptr<SystemInfo> makeInstallationSystemInfo(const InstallationProfile&) {
-  return makePlatformSystemInfo();
-}
-
 char hostDelimiter() {
   return '\\';
 }

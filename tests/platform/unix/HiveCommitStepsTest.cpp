@@ -23,8 +23,8 @@
 
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/unix/HiveReadBack.h"
-#include "platform/registry/unix/HiveReplace.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HiveCheckers.h"
 #include "tests/support/unix/Privileges.h"

@@ -1,6 +1,6 @@
 // The copy that becomes a hive's next version, made on a thread of its own: whole and exact over
 // many parts, gone when it is dropped (also half-way), and emptied when it cannot be finished.
-#include "platform/registry/unix/HiveCopy.h"
+#include "platform/registry/hive/HiveCopy.h"
 
 #include <fcntl.h>
 #include <linux/fiemap.h>

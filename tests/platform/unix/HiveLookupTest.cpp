@@ -19,8 +19,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryConstants.h"
 #include "platform/registry/hive/HiveFormat.h"
-#include "platform/registry/unix/HiveFile.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 #include "platform/text/CaseFold.h"
 #include "tests/support/FileBytes.h"
 

@@ -19,7 +19,7 @@
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/hive/HiveCells.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/unix/Privileges.h"
 

@@ -1,22 +1,16 @@
-#include "platform/registry/unix/HiveCellCheck.h"
+#include "platform/registry/hive/HiveCellCheck.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "platform/messages/MessageIds.h"
 
 namespace reg::hive {
 
-CellCheck::CellCheck(int fd, std::size_t size, std::size_t binsEnd, std::uint32_t root)
+CellCheck::CellCheck(FileHandle fd, std::size_t size, std::size_t binsEnd, std::uint32_t root)
     : size_(size), binsEnd_(binsEnd), root_(root) {
-  map_ = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
-  if (map_ == MAP_FAILED) {
-    map_ = nullptr;
-    problem_ = msg::Message(msg::id::CellsUnmapped, msg::systemError(errno));
+  map_ = mapToRead(fd, size_);
+  if (!map_) {
+    problem_ = msg::Message(msg::id::CellsUnmapped, systemMessage(lastError()));
     done_ = true;
     return;
   }
@@ -33,14 +27,13 @@ CellCheck::CellCheck(int fd, std::size_t size, std::size_t binsEnd, std::uint32_
 CellCheck::~CellCheck() {
   stop_ = true;
   if (worker_.joinable()) worker_.join();
-  if (map_) ::munmap(map_, size_);
+  if (map_) unmap(map_, size_);
 }
 
 void CellCheck::run() {
   // The pages the check has read are let go of as it goes: they stay in the page cache.
-  const auto letGo = [this] { ::madvise(map_, size_, MADV_DONTNEED); };
-  problem_ = checkCells(Image{static_cast<const std::uint8_t*>(map_), binsEnd_}, root_, 0,
-                        {&stop_, letGo});
+  const auto letGo = [this] { releasePages(map_, size_); };
+  problem_ = checkCells(Image{map_, binsEnd_}, root_, 0, {&stop_, letGo});
   letGo();
   done_.store(true, std::memory_order_release);
 }

@@ -2,7 +2,7 @@
 // Replacing a hive file whole: the new version is written beside it under a temporary name,
 // flushed to the disk and renamed over it, so that the file is at any moment either the old or
 // the new version. The temporary files of a run that was killed half-way are removed at the
-// next start.
+// next start. One implementation per system (unix/HiveReplace.cpp, win32/HiveReplaceWin32.cpp).
 
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "platform/files/WriteSteps.h"
 #include "platform/registry/RegistryBackend.h"
+#include "platform/registry/hive/HiveStorage.h"
 
 namespace reg::hive {
 
@@ -33,9 +34,10 @@ class NotKept : public RegistryError {
   msg::Message reason_;
 };
 
-// A new version of a file being written. It gets the mode, owner, group and extended attributes
-// of the file it replaces (FileAttributes.h); where they cannot be kept, the replacement fails
-// with NotKept.
+// A new version of a file being written. It gets what the file it replaces has beside its bytes
+// (Linux: mode, owner, group and extended attributes, FileAttributes.h; Windows: file attributes,
+// security descriptor and named streams); where they cannot be kept, the replacement fails with
+// NotKept.
 class FileReplacement {
  public:
   // Creates the temporary file beside `path` (beside the file a symbolic link leads to).
@@ -45,7 +47,7 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  int fd() const { return fd_; }
+  FileHandle fd() const { return fd_; }
   const std::string& tempPath() const { return temp_; }
   // The file that is replaced: `path` with links resolved.
   const std::string& target() const { return target_; }
@@ -62,14 +64,14 @@ class FileReplacement {
   // Flushes the new version to the disk: 0, or the error number.
   int flush();
   // Takes over the descriptor: the caller closes it.
-  int release();
+  FileHandle release();
 
  private:
   std::string requested_;
   std::string target_;
   std::string folder_;
   std::string temp_;
-  int fd_ = -1;
+  FileHandle fd_ = kNoFile;
   bool placed_ = false;
 
   [[noreturn]] void failKeeping(const msg::Message& reason);
@@ -79,14 +81,16 @@ class FileReplacement {
 };
 
 // Writes `write`'s contents as the new version of `path` (see FileReplacement).
-void replaceFile(const std::string& path, const std::function<bool(int fd)>& write,
+void replaceFile(const std::string& path, const std::function<bool(FileHandle fd)>& write,
                  const CommitHook& hook = {});
+
+// True when the new version, written and not yet in place, reads as a hive to a reader other than
+// the code that wrote it: hivex on Linux; on Windows, where there is no hivex, our own check of
+// its header and of every cell.
+bool readsBack(const FileReplacement& next);
 
 // The path with links and "." or ".." resolved; the path itself when it cannot be resolved.
 std::string realPath(const std::string& path);
-
-// Writes all `size` bytes at `offset`; false (errno set) on failure.
-bool writeAll(int fd, const void* data, std::size_t size, std::size_t offset);
 
 // Removes the temporary files a killed run of ours left beside the hive `path`: regular files
 // named ".<name>.ferrowick-XXXXXX" (a name only this program makes) that are empty or begin like

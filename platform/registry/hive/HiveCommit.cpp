@@ -1,12 +1,6 @@
 // The commit of a hive file: the new version is the file as it was read, with every change of
 // the commit in hive bins of 4 KB added after the last, the cells they replace marked free, the
 // fields of the changed keys pointing at their new lists, and a new header.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <system_error>
@@ -15,10 +9,11 @@
 #include "platform/messages/MessageIds.h"
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/KeyRecordAttributes.h"
-#include "platform/registry/unix/HiveCellCheck.h"
-#include "platform/registry/unix/HiveCopy.h"
-#include "platform/registry/unix/HiveFile.h"
-#include "platform/registry/unix/HiveReadBack.h"
+#include "platform/registry/hive/HiveCellCheck.h"
+#include "platform/registry/hive/HiveCells.h"
+#include "platform/registry/hive/HiveCopy.h"
+#include "platform/registry/hive/HiveFile.h"
+#include "platform/registry/hive/KeyRecordAttributes.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {
@@ -53,7 +48,7 @@ class HiveFile::Commit {
 
   // Makes the copy of the file behind `fd` the new version: the changed words, the new header
   // and the new bin after the last.
-  bool apply(int fd) {
+  bool apply(FileHandle fd) {
     std::vector<std::uint8_t> header(image_.data, image_.data + kBaseBlockSize);
     const std::uint32_t sequence = f_.sequence_ + 1;
     put32(header.data() + base::Sequence1, sequence);
@@ -298,49 +293,58 @@ class HiveFile::Commit {
 };
 
 std::optional<msg::Message> HiveFile::changedOnDisk() const {
-  struct stat now {};
-  if (::stat(target_.c_str(), &now) != 0)
-    return msg::Message(msg::id::HiveGone, path_, msg::systemError(errno));
-  struct stat ours {};
-  if (::fstat(fd_, &ours) != 0) return msg::Message(msg::id::HiveNotExaminable, path_);
+  FileIdentity now;
+  if (!identifyPlace(target_, now))
+    return msg::Message(msg::id::HiveGone, path_, systemMessage(lastError()));
+  FileIdentity ours;
+  if (!identify(fd_, ours)) return msg::Message(msg::id::HiveNotExaminable, path_);
   // The file at the path must still be ours, and ours must still hold what was read.
-  Identity id = Identity::of(now, ours, std::vector<std::uint8_t>(identity_.header.size()));
-  const bool read =
-      ::pread(fd_, id.header.data(), id.header.size(), 0) == static_cast<ssize_t>(id.header.size());
+  ours.volume = now.volume;
+  ours.index = now.index;
+  Identity id{ours, std::vector<std::uint8_t>(identity_.header.size())};
+  const bool read = id.header.empty() || readAt(fd_, id.header.data(), id.header.size(), 0);
   if (!read || !(id == identity_)) return msg::Message(msg::id::HiveChangedByOther, path_);
   return std::nullopt;
 }
 
-void HiveFile::adopt(int fd) {
+void HiveFile::letGoOfFile() {
+  if (image_) unmap(image_, size_);
+  image_ = nullptr;
+  if (closing_.joinable()) closing_.join();
+  closeFile(fd_);
+  fd_ = kNoFile;
+}
+
+void HiveFile::adopt(FileHandle fd) {
   copy_.reset();  // it reads from the descriptor closed here
-  struct stat st {};
-  ::fstat(fd, &st);
-  if (image_) ::munmap(const_cast<std::uint8_t*>(image_), size_);
+  FileIdentity adopted;
+  identify(fd, adopted);
+  placeOf(target_, adopted);
+  if (image_) unmap(image_, size_);
   // The old version is gone from the folder: closing it frees its blocks, which for a large hive
   // takes a while (about 0.1 s for 250 MB on a file system that discards them), so it is closed
   // on a thread of its own.
-  if (fd_ >= 0) {
+  if (fd_ != kNoFile) {
     if (closing_.joinable()) closing_.join();
     try {
-      closing_ = std::thread([old = fd_] { ::close(old); });
+      closing_ = std::thread([old = fd_] { closeFile(old); });
     } catch (const std::system_error&) {
-      ::close(fd_);
+      closeFile(fd_);
     }
   }
   fd_ = fd;
   // The new version holds what was recovered: from now on the hive is read as its file is.
-  if (recoveredFd_ >= 0) ::close(recoveredFd_);
-  recoveredFd_ = -1;
+  if (recoveredFd_ != kNoFile) closeFile(recoveredFd_);
+  recoveredFd_ = kNoFile;
   recoveredFrom_.clear();
-  size_ = static_cast<std::size_t>(st.st_size);
-  void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
-  image_ = map == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(map);
-  if (image_) adviseLargePages(map, size_);
+  size_ = static_cast<std::size_t>(adopted.size);
+  image_ = mapToRead(fd_, size_);
+  if (image_) adviseLargePages(image_, size_);
   std::uint8_t header[kBaseBlockSize] = {};
-  ::pread(fd_, header, sizeof header, 0);
+  readAt(fd_, header, sizeof header, 0);
   binsEnd_ = kBaseBlockSize + get32(header + base::Length);
   sequence_ = get32(header + base::Sequence1);
-  identity_ = Identity::of(st, st, {header, header + sizeof header});
+  identity_ = Identity{adopted, {header, header + sizeof header}};
   ++generation_;
 }
 
@@ -360,12 +364,13 @@ void HiveFile::commit(const CommitHook& hook) {
     if (!copy || copyGeneration_ != generation_)
       copy = std::make_unique<HiveCopy>(target_, source(), size_);
     FileReplacement& next = copy->file();
-    if (const int error = copy->finish()) next.fail(msg::systemError(error));
-    errno = 0;
-    if (files::faulted(WriteStep::Write, target_) || !plan.apply(next.fd()))
-      next.fail(msg::systemError(errno ? errno : EIO));
-    // The new version is flushed to disk while hivex reads it back (in a child process, see
-    // HiveReadBack.h): it must read as a hive before it takes the old one's place.
+    if (const int error = copy->finish()) next.fail(systemMessage(error));
+    setLastError(0);
+    if (stepFails(WriteStep::Write, target_) || !plan.apply(next.fd()))
+      next.fail(systemMessage(lastError() ? lastError() : ioError()));
+    // The new version is flushed to disk while another reader reads it back (readsBack: hivex in
+    // a child process on Linux, HiveReadBack.h): it must read as a hive before it takes the old
+    // one's place.
     int flushError = 0;
     const auto flushNext = [&flushError, &next] { flushError = next.flush(); };
     std::thread flush;
@@ -374,19 +379,16 @@ void HiveFile::commit(const CommitHook& hook) {
     } catch (const std::system_error&) {
       flushNext();  // no thread to be had: flushed first
     }
-    const std::string written = "/proc/self/fd/" + std::to_string(next.fd());
-    const bool byDescriptor = ::access(written.c_str(), F_OK) == 0;
-    const bool reads =
-        !files::faulted(WriteStep::Verify, target_) &&
-        readsBackWithHivex(byDescriptor ? written : next.tempPath(), byDescriptor ? next.fd() : -1);
+    const bool reads = !stepFails(WriteStep::Verify, target_) && readsBack(next);
     if (flush.joinable()) flush.join();
     if (!reads) next.fail(msg::id::HiveNoReadBack);
-    if (flushError != 0) next.fail(msg::systemError(flushError));
+    if (flushError != 0) next.fail(systemMessage(flushError));
     // Another program may have written to the file since the copy began: looked at last, just
     // before the new version takes its place.
     const CommitHook last = [&](const std::string& temp, const std::string& path) {
       if (hook && !hook(temp, path)) return false;
       if (auto changed = changedOnDisk()) throw RegistryError(*changed);
+      if (replaceNeedsFileClosed()) letGoOfFile();
       return true;
     };
     const msg::Message flushed = next.commit(last);

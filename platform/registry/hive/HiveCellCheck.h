@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/registry/hive/HiveCells.h"
+#include "platform/registry/hive/HiveStorage.h"
 
 namespace reg::hive {
 
@@ -22,7 +23,7 @@ class CellCheck {
  public:
   // Starts checking the tree from `root` of the hive in the first `size` bytes of `fd` (its bins
   // ending at `binsEnd`). The caller keeps `fd` open until this object is gone.
-  CellCheck(int fd, std::size_t size, std::size_t binsEnd, std::uint32_t root);
+  CellCheck(FileHandle fd, std::size_t size, std::size_t binsEnd, std::uint32_t root);
   // Stops the check where it is and waits for its thread.
   ~CellCheck();
   CellCheck(const CellCheck&) = delete;
@@ -36,7 +37,7 @@ class CellCheck {
  private:
   void run();
 
-  void* map_ = nullptr;
+  const std::uint8_t* map_ = nullptr;
   std::size_t size_, binsEnd_;
   std::uint32_t root_;
   std::atomic<bool> stop_ = false, done_ = false;

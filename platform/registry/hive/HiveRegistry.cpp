@@ -1,15 +1,13 @@
 #include "platform/registry/HiveRegistry.h"
 #include "platform/messages/MessageIds.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <optional>
 
 #include "platform/registry/RegistryConstants.h"
-#include "platform/registry/unix/HiveFile.h"
-#include "platform/registry/unix/HiveLock.h"
+#include "platform/registry/hive/HiveFile.h"
+#include "platform/registry/hive/HiveLock.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg {
@@ -27,12 +25,12 @@ class HiveRegistry::Impl {
                      ? nullptr
                      : std::make_unique<HiveFile>(files.usrclass, locks, files.readOnly)) {
     // Two roots over one file would each commit their own copy over the other's changes.
-    std::vector<std::pair<HiveFile*, struct stat>> seen;
+    std::vector<std::pair<HiveFile*, hive::FileIdentity>> seen;
     for (HiveFile* f : {software.get(), ntuser.get(), usrclass.get()}) {
-      struct stat st {};
-      if (!f || ::stat(f->path().c_str(), &st) != 0) continue;
+      hive::FileIdentity st;
+      if (!f || !hive::identifyPlace(hive::realPath(f->path()), st)) continue;
       for (const auto& [other, ost] : seen)
-        if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino)
+        if (ost.volume == st.volume && ost.index == st.index)
           throw RegistryError({msg::id::HiveForTwoRoots, f->path(), other->path()});
       seen.emplace_back(f, st);
     }

@@ -1,10 +1,12 @@
 #pragma once
-// The lock that keeps a second copy of the program from writing the same hives: an exclusive
-// flock on each folder that holds a hive we may write. A lock is held by its open folder, so the
-// replaced hive files keep it. The locks belong to the process: every registry of one process
+// The lock that keeps a second copy of the program from writing the same hives, one on each folder
+// that holds a hive we may write (Linux: an exclusive flock on the open folder, so the replaced
+// hive files keep it; Windows: a named mutex of the folder's volume and file number, which writes
+// nothing into the installation). The locks belong to the process: every registry of one process
 // shares them (the check before each commit keeps two of those from writing over each other),
 // and another process finds them taken.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +29,8 @@ class FolderLocks {
   msg::Message lock(const std::string& folder);
 
  private:
-  std::vector<std::pair<unsigned long, unsigned long>> held_;  // (device, inode) of each folder
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>
+      held_;  // (volume, file number) of each folder
 };
 
 }  // namespace reg::hive

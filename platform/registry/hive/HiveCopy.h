@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveReplace.h"
 
 namespace reg::hive {
 
@@ -20,7 +20,7 @@ class HiveCopy {
   // Starts copying the first `size` bytes of `from` into a new temporary file beside `path`. The
   // caller keeps `from` open until the copy is finished or dropped. Raises RegistryError naming
   // `path` when the temporary file cannot be made.
-  HiveCopy(const std::string& path, int from, std::size_t size);
+  HiveCopy(const std::string& path, FileHandle from, std::size_t size);
   // Stops the copy where it is and removes the temporary file, unless it took the file's place.
   ~HiveCopy();
   HiveCopy(const HiveCopy&) = delete;
@@ -32,20 +32,12 @@ class HiveCopy {
   FileReplacement& file() { return file_; }
 
  private:
-  void run(int from, std::size_t size, int planted);
+  void run(FileHandle from, std::size_t size, int planted);
 
   FileReplacement file_;
   std::atomic<bool> stop_ = false;
   int error_ = 0;
   std::thread worker_;
 };
-
-// Copies `length` bytes at `offset` of `from` to the same place in `to`; false (errno set) on
-// failure.
-bool copyRange(int from, int to, std::size_t offset, std::size_t length);
-
-// Asks the kernel to start writing that part of the file out now. Only a hint: the fsync before
-// the rename is what makes the new version durable.
-void startWriteback(int fd, std::size_t offset, std::size_t length);
 
 }  // namespace reg::hive

@@ -1,7 +1,7 @@
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
 
 #include "platform/registry/HiveRegistry.h"
-#include "platform/registry/unix/HiveReplace.h"
+#include "platform/registry/hive/HiveReplace.h"
 
 namespace reg {
 
@@ -9,7 +9,7 @@ namespace hive {
 
 void writeHiveImage(const std::string& path, const ImageKey& root) {
   const auto image = hiveImage(root);
-  replaceFile(path, [&](int fd) { return writeAll(fd, image.data(), image.size(), 0); });
+  replaceFile(path, [&](FileHandle fd) { return writeAll(fd, image.data(), image.size(), 0); });
 }
 
 }  // namespace hive

@@ -1,7 +1,9 @@
-// What keeps the user's only copy of a hive whole: headers that do not add up, hives Windows left
-// dirty, a second writer, damaged cells, big data, the cost of many values, failed commits,
-// the copy made ahead of a commit, temporary files of a killed run, and the file's owner, mode and
-// links.
+// What keeps the user's only copy of a hive whole where it needs POSIX or parsers we did not
+// write: a second writer (a second process), damaged cells as hivex reads them, names with a
+// backslash, big data and many values read back by outside parsers, failed commits, a file written
+// over in place while it is read (which Windows refuses for a file that is mapped), temporary files
+// of a killed run, and the file's owner, mode and links. The rest runs everywhere
+// (tests/platform/hive/HiveSafetyTest.cpp).
 #include <fcntl.h>
 #include <hivex.h>
 #include <stdlib.h>
@@ -19,183 +21,14 @@
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/hive/HiveFormat.h"
-#include "platform/registry/unix/HiveImageFile.h"
+#include "platform/registry/hive/HiveImageFile.h"
+#include "tests/platform/hive/HiveSafetyFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HiveCheckers.h"
 
-namespace fs = std::filesystem;
-using reg::HiveRegistry;
-using reg::RegValue;
-
 namespace {
 
-using testsupport::le32;
-using testsupport::readFile;
-using testsupport::setLe32;
-using testsupport::writeFile;
-std::string hex(const std::vector<std::uint8_t>& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
-
-// Puts a correct checksum into an edited header, so only the edit is wrong.
-void reseal(std::string& s) {
-  setLe32(s, 0x1FC, reg::hive::baseBlockChecksum(reinterpret_cast<const std::uint8_t*>(s.data())));
-}
-
-std::string errorOpening(const reg::HiveFiles& files) {
-  try {
-    HiveRegistry b(files);
-  } catch (const reg::RegistryError& e) {
-    return e.what();
-  }
-  return "<opened>";
-}
-
-class HiveSafety : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = (fs::temp_directory_path() / "hive-safety-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    files = {dir + "/SOFTWARE", dir + "/NTUSER.DAT", ""};
-    HiveRegistry::createEmptyHive(files.software);
-    HiveRegistry::createEmptyHive(files.ntuser);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // The user hive after `commits` commits, each of which added a bin to it.
-  void growUserHive(int commits) {
-    HiveRegistry b(files);
-    TRegistry r(b);
-    r.RootKey = HKEY_CURRENT_USER;
-    for (int i = 0; i < commits; ++i) {
-      ASSERT_TRUE(r.OpenKey("\\Software\\Grown\\K" + std::to_string(i), true));
-      r.WriteString("v", std::string(3000, char('a' + i % 26)));
-    }
-  }
-
-  std::string dir;
-  reg::HiveFiles files;
-};
-
-// ---- Headers that do not add up ----------------------------------------------------------------
-
-TEST_F(HiveSafety, AHiveCutOffAtAnyBinBoundaryIsRefusedNamingTheFile) {
-  growUserHive(6);
-  const std::string whole = readFile(files.ntuser);
-  std::vector<std::size_t> boundaries;
-  for (std::size_t at = 0x1000; at < whole.size(); at += le32(whole, at + 8)) {
-    ASSERT_EQ(whole.compare(at, 4, "hbin"), 0);
-    boundaries.push_back(at);
-  }
-  ASSERT_GE(boundaries.size(), 6u);
-  for (std::size_t cut : boundaries) {
-    SCOPED_TRACE("cut at " + std::to_string(cut));
-    writeFile(files.ntuser, whole.substr(0, cut));
-    const std::string error = errorOpening(files);
-    EXPECT_NE(error.find(files.ntuser), std::string::npos) << error;
-    EXPECT_NE(error.find(cut <= 0x1000 ? "too short" : "cut off"), std::string::npos) << error;
-    EXPECT_EQ(fs::file_size(files.ntuser), cut) << "nothing was written";
-  }
-}
-
-TEST_F(HiveSafety, HeadersThatDisagreeWithTheFileAreRefusedAndNeverWritten) {
-  growUserHive(3);
-  const std::string good = readFile(files.ntuser);
-  struct Case {
-    const char* what;
-    std::function<void(std::string&)> spoil;
-    const char* says;
-  };
-  const std::vector<Case> cases = {
-      {"length beyond the file", [](std::string& s) { setLe32(s, 0x28, 0x7FFFF000); }, "cut off"},
-      {"length of no whole bins", [](std::string& s) { setLe32(s, 0x28, le32(s, 0x28) - 8); },
-       "hive bins"},
-      {"root outside the file", [](std::string& s) { setLe32(s, 0x24, le32(s, 0x28) + 64); },
-       "root key"},
-      {"a log file's header", [](std::string& s) { setLe32(s, 0x1C, 1); }, "transaction log"},
-      {"another major version", [](std::string& s) { setLe32(s, 0x14, 2); }, "version"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string bad = good;
-    c.spoil(bad);
-    reseal(bad);
-    writeFile(files.ntuser, bad);
-    const std::string error = errorOpening(files);
-    EXPECT_NE(error.find(files.ntuser), std::string::npos) << error;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_EQ(readFile(files.ntuser), bad);
-  }
-}
-
-TEST_F(HiveSafety, AHeaderLengthThatLeavesOutBinsOpensReadOnly) {
-  growUserHive(4);
-  std::string s = readFile(files.ntuser);
-  // The last bin is left out, though keys in it are still listed.
-  std::size_t last = 0x1000;
-  for (std::size_t at = 0x1000; at < s.size(); at += le32(s, at + 8)) last = at;
-  setLe32(s, 0x28, static_cast<std::uint32_t>(last - 0x1000));
-  reseal(s);
-  writeFile(files.ntuser, s);
-  HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
-  EXPECT_NE(why.find(files.ntuser), std::string::npos) << why;
-  EXPECT_NE(why.find("read-only"), std::string::npos) << why;
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(r.OpenKey("\\Software", false));
-  EXPECT_THROW(r.WriteString("x", "y"), reg::RegistryError);
-  EXPECT_FALSE(r.OpenKey("\\Software\\New", true));
-  EXPECT_EQ(readFile(files.ntuser), s);
-}
-
-// ---- Hives Windows left dirty ------------------------------------------------------------------
-
-TEST_F(HiveSafety, ADirtyHiveOpensReadOnlyAndSaysWhy) {
-  {
-    HiveRegistry b(files);
-    TRegistry r(b);
-    r.RootKey = HKEY_CURRENT_USER;
-    ASSERT_TRUE(r.OpenKey("\\Software\\Vendor", true));
-    r.WriteString("kept", "as Windows left it");
-  }
-  std::string s = readFile(files.ntuser);
-  setLe32(s, 0x04, le32(s, 0x08) + 1);  // a write began and did not end
-  reseal(s);
-  writeFile(files.ntuser, s);
-  writeFile(files.ntuser + ".LOG1", "logged changes");
-  writeFile(files.ntuser + ".LOG2", "");
-
-  HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software\\Vendor").english();
-  for (const std::string& part : {files.ntuser, std::string("sequence numbers"),
-                                  std::string("NTUSER.DAT.LOG1"), std::string("read-only")})
-    EXPECT_NE(why.find(part), std::string::npos) << part << " in: " << why;
-  EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Vendor").english(), "")
-      << "the other hive";
-
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(r.OpenKeyReadOnly("\\Software\\Vendor"));
-  EXPECT_EQ(r.ReadString("kept"), "as Windows left it");
-  try {
-    r.WriteString("kept", "overwritten");
-    ADD_FAILURE() << "a dirty hive was written";
-  } catch (const reg::RegistryError& e) {
-    EXPECT_EQ(std::string(e.what()), why);
-  }
-  EXPECT_THROW(r.DeleteValue("kept"), reg::RegistryError);
-  EXPECT_FALSE(r.OpenKey("\\Software\\Vendor\\New", true));
-  EXPECT_THROW(r.DeleteKey("\\Software\\Vendor"), reg::RegistryError);
-  EXPECT_EQ(readFile(files.ntuser), s);
-  // The machine's hive is still written.
-  r.RootKey = HKEY_LOCAL_MACHINE;
-  ASSERT_TRUE(r.OpenKey("\\SOFTWARE\\Vendor", true));
-  r.WriteString("machine", "written");
-}
+using namespace hivesafety;
 
 // ---- A second writer ---------------------------------------------------------------------------
 
@@ -534,106 +367,6 @@ TEST_F(HiveSafety, AFailedCommitLeavesTheRegistryAsTheFileIs) {
   testsupport::expectReadableByOutsideParsers(files.software);
 }
 
-// ---- The copy made ahead of a commit -----------------------------------------------------------
-
-// Files in the folder other than the two hives: the temporary files of new versions.
-std::vector<std::string> othersIn(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name != "SOFTWARE" && name != "NTUSER.DAT") out.push_back(name);
-  }
-  return out;
-}
-
-TEST_F(HiveSafety, AChangeAskedAboutAndNotMadeLeavesTheFolderAsItWas) {
-  const std::string software = readFile(files.software), ntuser = readFile(files.ntuser);
-  {
-    HiveRegistry b(files);
-    EXPECT_EQ(b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english(), "");
-    EXPECT_EQ(b.changeRefusal(HKEY_LOCAL_MACHINE, "\\SOFTWARE").english(), "");
-    // A change made and then dropped.
-    reg::BatchScope batch(b);
-    TRegistry r(b);
-    r.RootKey = HKEY_CURRENT_USER;
-    ASSERT_TRUE(r.OpenKey("\\Software\\Dropped", true));
-    r.WriteString("v", "x");
-    batch.cancel();
-  }
-  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
-  EXPECT_EQ(readFile(files.software), software);
-  EXPECT_EQ(readFile(files.ntuser), ntuser);
-
-  // A damaged hive refuses the change and keeps nothing beside it while the program runs on.
-  // A bin after the last whose one cell runs past its end.
-  std::string bytes = ntuser;
-  bytes += testsupport::hiveBin(static_cast<std::uint32_t>(bytes.size() - 0x1000), 0x1008);
-  setLe32(bytes, 0x28, static_cast<std::uint32_t>(bytes.size() - 0x1000));
-  reseal(bytes);
-  writeFile(files.ntuser, bytes);
-  HiveRegistry b(files);
-  const std::string why = b.changeRefusal(HKEY_CURRENT_USER, "\\Software").english();
-  EXPECT_NE(why.find("damaged cells"), std::string::npos) << why;
-  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
-  EXPECT_EQ(readFile(files.ntuser), bytes);
-}
-
-// A change of a large hive is not kept waiting for the check of its cells, which runs on while
-// the change is asked about and made: whenever its verdict comes in, a damaged hive is not
-// written and the message says why.
-TEST_F(HiveSafety, ALargeDamagedHiveIsNeverWrittenWhicheverComesFirstTheCheckOrTheChange) {
-  using reg::hive::ImageKey;
-  ImageKey many{"Many", {}};
-  for (int i = 0; i < 30000; ++i)
-    many.subkeys.push_back(
-        {"K" + std::to_string(i),
-         {},
-         {{"data", RegValue{REG_BINARY, std::vector<std::uint8_t>(240, std::uint8_t(i))}}}});
-  reg::hive::writeHiveImage(files.ntuser, ImageKey{"ROOT", {{"Software", {std::move(many)}}}});
-  std::string bytes = readFile(files.ntuser);
-  ASSERT_GT(bytes.size(), std::size_t(8) << 20) << "large enough that a change does not wait";
-  // A bin after the last whose one cell runs past its end.
-  bytes += testsupport::hiveBin(static_cast<std::uint32_t>(bytes.size() - 0x1000), 0x1008);
-  setLe32(bytes, 0x28, static_cast<std::uint32_t>(bytes.size() - 0x1000));
-  reseal(bytes);
-  writeFile(files.ntuser, bytes);
-  for (bool askFirst : {true, false}) {
-    SCOPED_TRACE(askFirst ? "asked first" : "changed at once");
-    HiveRegistry b(files);
-    if (askFirst) (void)b.changeRefusal(HKEY_CURRENT_USER, "\\Software");
-    TRegistry r(b);
-    r.RootKey = HKEY_CURRENT_USER;
-    try {
-      ASSERT_TRUE(r.OpenKey("\\Software\\Many\\K1", false));
-      r.WriteString("v", "x");
-      ADD_FAILURE() << "the change was made";
-    } catch (const reg::RegistryError& e) {
-      EXPECT_NE(std::string(e.what()).find("damaged cells"), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_EQ(readFile(files.ntuser), bytes);
-  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
-}
-
-TEST_F(HiveSafety, OpeningTheHivesAgainInTheSameRunKeepsTheNewVersionBeingWritten) {
-  HiveRegistry b(files);
-  TRegistry r(b);
-  r.RootKey = HKEY_CURRENT_USER;
-  {
-    reg::BatchScope batch(b);
-    ASSERT_TRUE(r.OpenKey("\\Software\\Kept", true));
-    r.WriteString("v", "1");
-    HiveRegistry again(files);  // as the snapshot or a second page may
-    EXPECT_EQ(again.leftoversRemoved(), 0u);
-  }
-  EXPECT_EQ(othersIn(dir), std::vector<std::string>{});
-  HiveRegistry check(files);
-  TRegistry c(check);
-  c.RootKey = HKEY_CURRENT_USER;
-  ASSERT_TRUE(c.OpenKeyReadOnly("\\Software\\Kept"));
-  EXPECT_EQ(c.ReadString("v"), "1");
-}
-
 TEST_F(HiveSafety, AFileChangedWhileItsNewVersionIsWrittenIsNotReplaced) {
   // Theirs: a hive of their own, written over ours in place while our new version is flushed.
   const std::string scratch = dir + "/theirs";
@@ -718,7 +451,7 @@ TEST_F(HiveSafety, OpenedReadOnlyNothingIsLockedRemovedOrWritten) {
     // Another copy of the program, not read-only, finds the hives free to write.
     EXPECT_TRUE(inAnotherProcess([&] {
       HiveRegistry other(files);
-      return other.changeRefusal(HKEY_CURRENT_USER, "\\Software").empty();
+      return other.changeRefusal(HKEY_CURRENT_USER, "\\Software").english().empty();
     }));
   }
   EXPECT_EQ(readFile(files.ntuser), before);

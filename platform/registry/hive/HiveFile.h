@@ -2,14 +2,15 @@
 // One hive file. It is read from one read-only mapping of the file as it was opened or last
 // committed, by our own bounds-checked reading of its cells (HiveCells.h), which touches only the
 // cells a lookup needs: hivex, when it opens a file, walks all of it, which would make opening a
-// 250 MB hive cost its size in time and memory for a page that needs a few hundred keys. hivex
-// still reads back every new version before it replaces the file (in a child process of its own,
-// HiveReadBack.h). A subkey is looked up in the key's subkey list where it lies in the file
-// (StoredList.h), which Windows keeps sorted by upper-case name, so a lookup reads a leaf and a
-// key or two whatever the number of subkeys; a miss counts only where the list's hashes make it
-// sure. A key is indexed by the upper-case names of all its subkeys only when it is listed or
-// changed, or when its stored list cannot answer for sure (then the index answers, as before).
-// Names compare as Windows compares them (non-ASCII letters too).
+// 250 MB hive cost its size in time and memory for a page that needs a few hundred keys. Another
+// reader (hivex on Linux, in a child process of its own, HiveReadBack.h; our whole check of the
+// cells on Windows) still reads back every new version before it replaces the file. A subkey is
+// looked up in the key's subkey list where it lies in the file (StoredList.h), which Windows keeps
+// sorted by upper-case name, so a lookup reads a leaf and a key or two whatever the number of
+// subkeys; a miss counts only where the list's hashes make it sure. A key is indexed by the
+// upper-case names of all its subkeys only when it is listed or changed, or when its stored list
+// cannot answer for sure (then the index answers, as before). Names compare as Windows compares
+// them (non-ASCII letters too).
 //
 // Changes are held in memory until the commit: a changed key keeps its whole new value list, a
 // key made since the last commit exists only here, deleted keys are remembered. The commit writes
@@ -17,8 +18,9 @@
 // the new keys, values and lists in hive bins added at its end, the cells they replace marked
 // free, and a new header. So every key's values are written once per commit, whatever number of
 // changes led there, and the file grows by what the commit holds. The copy is begun on a thread
-// of its own when the hive is asked whether it may be changed (HiveCopy.h), and hivex reads the
-// new version back while it is flushed to the disk.
+// of its own when the hive is asked whether it may be changed (HiveCopy.h), and the new version
+// is read back (readsBack, HiveReplace.h) while it is flushed to the disk. The file calls are the
+// system's own (HiveStorage.h).
 //
 // Before anything is written, the hive must pass the checks of HiveHeader.h and HiveCells.h, be
 // a file we may replace keeping its owner and mode, and be locked for us; otherwise it stays
@@ -30,8 +32,6 @@
 // program would end the program.) Before
 // each commit the file must still be the one that was read. A commit that fails leaves the file as
 // it was and this object as the file is: the hive is read again from disk.
-
-#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -47,9 +47,10 @@
 #include "platform/registry/hive/HiveBin.h"
 #include "platform/registry/hive/HiveCells.h"
 #include "platform/registry/hive/HiveHeader.h"
+#include "platform/registry/hive/HiveReplace.h"
+#include "platform/registry/hive/HiveStorage.h"
 #include "platform/registry/hive/StoredData.h"
 #include "platform/registry/hive/StoredList.h"
-#include "platform/registry/unix/HiveReplace.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {
@@ -197,21 +198,24 @@ class HiveFile {
   std::optional<StoredValue> storedValue(Node& node, const std::string& name);
   bool loadValues(Node& node);
   std::optional<msg::Message> changedOnDisk() const;
-  void adopt(int fd);
+  void adopt(FileHandle fd);
+  // Unmaps and closes the file just before its new version takes its place (where the system
+  // replaces no open file); a failed commit then reads it again.
+  void letGoOfFile();
   void prepareCopy();
   void takeCellVerdict(bool wait);
   bool recover(HeaderCheck& header);
   // What the next version is copied from: the recovered image, else the file.
-  int source() const { return recoveredFd_ >= 0 ? recoveredFd_ : fd_; }
+  FileHandle source() const { return recoveredFd_ != kNoFile ? recoveredFd_ : fd_; }
 
   std::string path_;    // as given
   std::string target_;  // with links resolved
   FolderLocks& locks_;
   bool readOnly_ = false;
-  int fd_ = -1;
+  FileHandle fd_ = kNoFile;
   // A hive recovered from its logs is read from an image in memory (a memory file, so that the
   // copy and the mapping work as for the file); fd_ stays the file, which a commit replaces.
-  int recoveredFd_ = -1;
+  FileHandle recoveredFd_ = kNoFile;
   std::string recoveredFrom_;
   std::size_t size_ = 0;
   // The file as it was opened or last committed, mapped read-only: what every read reads, and the
@@ -224,15 +228,12 @@ class HiveFile {
   std::shared_ptr<Node> root_;
   unsigned generation_ = 1;
   // What the file was when it was read: compared before each commit.
+  // The place is the file at the path, size and times are those of the file we hold open, and
+  // the header bytes are read from it.
   struct Identity {
-    unsigned long device = 0, inode = 0;
-    long long size = 0, mtime = 0, mtimeNs = 0, ctime = 0, ctimeNs = 0;
+    FileIdentity file;
     std::vector<std::uint8_t> header;
     bool operator==(const Identity&) const = default;
-    // Device and inode of `place` (the file at the path), size and times of `content` (the
-    // file we hold open), and the header bytes read from it.
-    static Identity of(const struct stat& place, const struct stat& content,
-                       std::vector<std::uint8_t> header);
   } identity_;
   msg::Message refusal_;
   // The check of the cells of the hive as it was opened, until its verdict is taken.
@@ -248,8 +249,5 @@ class HiveFile {
   unsigned copyGeneration_ = 0;
   std::thread closing_;  // closes the descriptor of the version a commit replaced
 };
-
-// Asks for a hive's mapping to be read and mapped in large pages where the system has them.
-void adviseLargePages(void* map, std::size_t size);
 
 }  // namespace reg::hive

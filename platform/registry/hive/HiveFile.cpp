@@ -1,12 +1,6 @@
-#include "platform/registry/unix/HiveFile.h"
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/registry/hive/HiveFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,14 +8,14 @@
 #include "platform/files/InstallationFiles.h"
 #include "platform/messages/MessageIds.h"
 #include "platform/registry/RegistryConstants.h"
+#include "platform/registry/hive/HiveCellCheck.h"
 #include "platform/registry/hive/HiveCells.h"
+#include "platform/registry/hive/HiveCopy.h"
 #include "platform/registry/hive/HiveHeader.h"
+#include "platform/registry/hive/HiveLock.h"
 #include "platform/registry/hive/HiveLogs.h"
+#include "platform/registry/hive/HiveReplace.h"
 #include "platform/registry/hive/KeyRecordAttributes.h"
-#include "platform/registry/unix/HiveCellCheck.h"
-#include "platform/registry/unix/HiveCopy.h"
-#include "platform/registry/unix/HiveLock.h"
-#include "platform/registry/unix/HiveReplace.h"
 #include "platform/text/CaseFold.h"
 
 namespace reg::hive {
@@ -60,18 +54,6 @@ bool storedValues(const Image& image, KeyHandle node, std::vector<StoredValue>& 
 }
 
 }  // namespace
-
-HiveFile::Identity HiveFile::Identity::of(const struct stat& place, const struct stat& content,
-                                          std::vector<std::uint8_t> header) {
-  return {static_cast<unsigned long>(place.st_dev),
-          static_cast<unsigned long>(place.st_ino),
-          static_cast<long long>(content.st_size),
-          static_cast<long long>(content.st_mtim.tv_sec),
-          static_cast<long long>(content.st_mtim.tv_nsec),
-          static_cast<long long>(content.st_ctim.tv_sec),
-          static_cast<long long>(content.st_ctim.tv_nsec),
-          std::move(header)};
-}
 
 // ---- Pending values ----------------------------------------------------------------------------
 
@@ -116,12 +98,12 @@ HiveFile::~HiveFile() {
 void HiveFile::unload() {
   copy_.reset();   // it reads from fd_
   cells_.reset();  // it reads the mapping
-  if (image_) ::munmap(const_cast<std::uint8_t*>(image_), size_);
+  if (image_) unmap(image_, size_);
   image_ = nullptr;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (recoveredFd_ >= 0) ::close(recoveredFd_);
-  recoveredFd_ = -1;
+  if (fd_ != kNoFile) closeFile(fd_);
+  fd_ = kNoFile;
+  if (recoveredFd_ != kNoFile) closeFile(recoveredFd_);
+  recoveredFd_ = kNoFile;
   recoveredFrom_.clear();
   if (root_) markDeleted(*root_);
 }
@@ -132,27 +114,26 @@ void HiveFile::load() {
     unload();
     throw RegistryError({HiveFileSays, path_, why});
   };
-  const auto error = [](int number) { return msg::systemError(number); };
+  const auto error = [](int number) { return systemMessage(number); };
   // Never waiting on a named pipe or a device put in the hive's place: the type is checked first.
-  fd_ = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) cannot({HiveCannotOpen, error(errno)});
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) cannot({HiveCannotRead, error(errno)});
-  if (!S_ISREG(st.st_mode)) cannot(HiveNotRegular);
-  size_ = static_cast<std::size_t>(st.st_size);
+  msg::Message why;
+  fd_ = openToRead(target_, true, why, size_);
+  if (fd_ == kNoFile) cannot(why);
+  FileIdentity opened;
+  if (!identify(fd_, opened)) cannot({HiveCannotRead, error(lastError())});
+  placeOf(target_, opened);
 
   std::vector<std::uint8_t> block(std::min(size_, kBaseBlockSize));
-  if (!block.empty() &&
-      ::pread(fd_, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()))
-    cannot({HiveCannotRead, error(errno ? errno : EIO)});
+  setLastError(0);
+  if (!block.empty() && !readAt(fd_, block.data(), block.size(), 0))
+    cannot({HiveCannotRead, error(lastError() ? lastError() : ioError())});
   block.resize(kBaseBlockSize, 0);
   HeaderCheck header = checkHeader(block.data(), size_, target_);
   if (header.verdict == HeaderCheck::Refused) cannot(header.reason);
 
-  void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
-  if (map == MAP_FAILED) cannot({HiveCannotRead, error(errno)});
-  image_ = static_cast<const std::uint8_t*>(map);
-  adviseLargePages(map, size_);
+  image_ = size_ ? mapToRead(fd_, size_) : nullptr;
+  if (!image_) cannot({HiveCannotRead, error(lastError())});
+  adviseLargePages(image_, size_);
   if (header.dirty && !recover(header) && header.verdict == HeaderCheck::Refused)
     cannot(header.reason);
   binsEnd_ = header.binsEnd;
@@ -162,8 +143,8 @@ void HiveFile::load() {
   if (!keyRecordName(image(), rootCell)) cannot(HiveDamaged);
   const KeyHandle rootHandle = rootCell + kBaseBlockSize;
 
-  identity_ = Identity::of(st, st, {block.begin(), block.end()});  // the file's, not the image's
-  identity_.header.resize(std::min(static_cast<std::size_t>(st.st_size), kBaseBlockSize));
+  identity_ = Identity{opened, {block.begin(), block.end()}};  // the file's, not the image's
+  identity_.header.resize(std::min(static_cast<std::size_t>(opened.size), kBaseBlockSize));
   root_ = std::make_shared<Node>();
   root_->file = this;
   root_->handle = rootHandle;
@@ -189,33 +170,26 @@ namespace {
 // the hive's own folder are read (a link is not followed, a pipe is not waited on); one that
 // cannot be read is left out with the reason.
 std::vector<LogFile> readLogs(const std::string& target, std::vector<msg::Message>& skipped) {
-  const auto slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string name = nameOf(target);
+  const std::string folder =
+      target.size() > name.size() ? target.substr(0, target.size() - name.size()) : "./";
   std::vector<LogFile> logs;
   for (const char* suffix : {".LOG1", ".LOG2", ".LOG"}) {
     const auto found = files::findFileInFolder(folder, name + suffix);
     if (!found) continue;
-    const std::string shown = found->substr(found->rfind('/') + 1);
-    const int fd = ::open(found->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > (std::int64_t(1) << 31)) {
+    const std::string shown = nameOf(*found);
+    msg::Message why;
+    std::size_t size = 0;
+    const FileHandle fd = openToRead(*found, false, why, size);
+    if (fd == kNoFile || size > (std::size_t(1) << 31)) {
       skipped.push_back({msg::id::LogNotRegular, shown});
-      if (fd >= 0) ::close(fd);
+      if (fd != kNoFile) closeFile(fd);
       continue;
     }
-    LogFile log{shown, std::vector<std::uint8_t>(static_cast<std::size_t>(st.st_size))};
-    std::size_t done = 0;
-    while (done < log.bytes.size()) {
-      const ssize_t n =
-          ::pread(fd, log.bytes.data() + done, log.bytes.size() - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (done != log.bytes.size()) {
+    LogFile log{shown, std::vector<std::uint8_t>(size)};
+    const bool read = log.bytes.empty() || readAt(fd, log.bytes.data(), log.bytes.size(), 0);
+    closeFile(fd);
+    if (!read) {
       skipped.push_back({msg::id::LogUnreadable, shown});
       continue;
     }
@@ -238,24 +212,22 @@ bool HiveFile::recover(HeaderCheck& header) {
     header.reason = {msg::id::LogsNotApplied, header.reason, msg::joined(skipped)};
     return false;
   }
-  const int memory = ::memfd_create("ferrowick-recovered-hive", MFD_CLOEXEC);
-  const bool written = memory >= 0 && writeAll(memory, r.image.data(), r.image.size(), 0);
-  void* map =
-      written ? ::mmap(nullptr, r.image.size(), PROT_READ, MAP_SHARED, memory, 0) : MAP_FAILED;
-  if (map == MAP_FAILED) {
-    if (memory >= 0) ::close(memory);
+  const FileHandle memory = memoryFile(r.image);
+  const std::uint8_t* map = memory != kNoFile ? mapToRead(memory, r.image.size()) : nullptr;
+  if (!map) {
+    if (memory != kNoFile) closeFile(memory);
     header.reason = {msg::id::LogsNoMemory, header.reason};
     return false;
   }
   const HeaderCheck recovered = checkHeader(r.image.data(), r.image.size(), target_);
   if (recovered.verdict == HeaderCheck::Refused) {
-    ::munmap(map, r.image.size());
-    ::close(memory);
+    unmap(map, r.image.size());
+    closeFile(memory);
     header.reason = {msg::id::LogsGiveBadHive, header.reason, recovered.reason};
     return false;
   }
-  ::munmap(const_cast<std::uint8_t*>(image_), size_);
-  image_ = static_cast<const std::uint8_t*>(map);
+  unmap(image_, size_);
+  image_ = map;
   size_ = r.image.size();
   recoveredFd_ = memory;
   recoveredFrom_ = r.from;
@@ -265,38 +237,9 @@ bool HiveFile::recover(HeaderCheck& header) {
 
 void HiveFile::decideAccess() {
   if (!refusal_.empty()) return;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    refusal_ = {msg::id::HiveNotExaminableBecause, msg::systemError(errno)};
-    return;
-  }
-  const auto slash = target_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : target_.substr(0, slash);
-  if (::access(target_.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) {
-    refusal_ = errno == EROFS
-                   ? msg::Message(msg::id::HiveOnReadOnlyFs)
-                   : msg::Message(msg::id::HiveFolderNotWritable, msg::systemError(errno));
-    return;
-  }
-  if (st.st_nlink > 1) {
-    refusal_ = {msg::id::HiveHardLinks, std::to_string(st.st_nlink)};
-    return;
-  }
-  if (::geteuid() != 0) {
-    bool group = st.st_gid == ::getegid();
-    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
-    if (!groups.empty())
-      groups.resize(static_cast<std::size_t>(
-          std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
-    for (gid_t g : groups) group = group || g == st.st_gid;
-    if (st.st_uid != ::geteuid() || !group) {
-      refusal_ = msg::id::HiveOtherOwner;
-      return;
-    }
-  }
-  refusal_ = locks_.lock(folder);
+  refusal_ = replaceRefusal(target_, fd_);
+  if (!refusal_.empty()) return;
+  refusal_ = locks_.lock(folderOf(target_));
   if (refusal_.empty()) leftovers_ += removeLeftovers(target_);
 }
 
@@ -352,14 +295,6 @@ void HiveFile::queue(Node& node) {
 
 // ---- Reading -----------------------------------------------------------------------------------
 
-// Lookups read cells all over the file. Asked for large pages, the kernel reads a hive that is
-// not yet in the page cache in pieces of 2 MB (one read instead of many small ones) and keeps it
-// so; a cell in such a piece then costs one page fault per 2 MB instead of one per few pages.
-// Only a hint: where large pages are off it changes nothing.
-void adviseLargePages(void* map, std::size_t size) {
-  ::madvise(map, size, MADV_HUGEPAGE);
-}
-
 // A page's listing reads cells all over the file, and each page of the mapping it touches stays
 // resident (with the pages the kernel maps around it): left alone, the resident part of the
 // mapping grows towards the size of the file (by 2 MB a cell where the page cache holds the file
@@ -370,7 +305,7 @@ void HiveFile::countRead() {
   constexpr std::size_t kReadsPerRelease = 256;
   if (++reads_ < kReadsPerRelease || !image_) return;
   reads_ = 0;
-  ::madvise(const_cast<std::uint8_t*>(image_), size_, MADV_DONTNEED);
+  releasePages(image_, size_);
 }
 
 // A damaged hive may list a key under a key that is not its parent, or the root; such a list

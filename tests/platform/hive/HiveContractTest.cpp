@@ -1,7 +1,7 @@
-// The shared registry cases, run against the hive backend over fresh empty hives.
-#include <stdlib.h>
-
+// The shared registry cases, run against the hive backend over fresh empty hives (on Windows
+// too, under Wine).
 #include <filesystem>
+#include <random>
 
 #include "platform/registry/HiveRegistry.h"
 #include "platform/registry/Registry.h"
@@ -11,8 +11,15 @@ namespace {
 
 // A hive registry over three new hives in a folder of its own, removed with the registry.
 std::shared_ptr<reg::RegistryBackend> freshHiveRegistry(bool withUserClasses) {
-  std::string dir = (std::filesystem::temp_directory_path() / "hive-contract-XXXXXX").string();
-  if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
+  std::random_device seed;
+  std::filesystem::path folder;
+  for (int tries = 0; folder.empty() && tries < 100; ++tries) {
+    const auto candidate =
+        std::filesystem::temp_directory_path() / ("hive-contract-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(candidate)) folder = candidate;
+  }
+  if (folder.empty()) throw std::runtime_error("no temporary folder could be made");
+  const std::string dir = folder.string();
   reg::HiveFiles files{dir + "/SOFTWARE", dir + "/NTUSER.DAT",
                        withUserClasses ? dir + "/UsrClass.dat" : ""};
   reg::HiveRegistry::createEmptyHive(files.software);
