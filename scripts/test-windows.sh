@@ -89,5 +89,19 @@ for arch in win32 win64; do
   fi
 done
 
+# The Linux tests that drive this Windows build (a folder installation blocked and unblocked, its
+# report, the open dialog, the snapshot in regedit): in the Linux suite they skip while the Windows
+# build is not there yet, so they run here, after it.
+linux_build=${FERROWICK_BUILD_DIR:-build}
+case "$linux_build" in /*) ;; *) linux_build="$root/$linux_build" ;; esac
+if [ -f "$linux_build/CTestTestfile.cmake" ]; then
+  echo "== Linux tests of the Windows build"
+  if ! (cd "$linux_build" && QT_QPA_PLATFORM=offscreen timeout 900 ctest --output-on-failure \
+    -R '^(WineFolderInstallation|WineOpenInstallationDialog|WindowsReportFolder|SnapshotInWine)\.'); then
+    echo "test-windows: the Linux tests of the Windows build failed" >&2
+    status=1
+  fi
+fi
+
 echo "test-windows: done in $(($(date +%s) - start)) s"
 exit $status

@@ -190,7 +190,7 @@ inline constexpr Id ReportNotWritten{23807};
 inline constexpr Id ReportNoEmbedded{23808};
 inline constexpr Id ReportTryHelp{23809};
 inline constexpr Id ReportFileNotWritten{23810};
-inline constexpr Id ReportNoRootOnWindows{23811};
+inline constexpr Id ReportChooseWithUser{23811};
 inline constexpr Id ReportNoUserOnWindows{23812};
 
 // Any layer.

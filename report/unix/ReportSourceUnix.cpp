@@ -47,7 +47,7 @@ Header openInstallation(const SourceRequest& request) {
     }
     // The profile is chosen with an option here.
     if (const auto at = why.find(": choose one."); at != std::string::npos)
-      why.replace(at, 13, ": choose one with --user.");
+      why.replace(at, 13, LangMessage(msg::Message(msg::id::ReportChooseWithUser)));
     throw UnreadableInstallation(msg::Message::value(why));
   }
   reg::setActiveBackend(std::make_shared<reg::ReadOnlyRegistry>(reg::activeBackendShared()));
