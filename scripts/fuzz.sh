@@ -22,8 +22,16 @@ clang++ "${flags[@]}" \
   tests/fuzz/SignatureFuzz.cpp platform/signature/unix/ImageSignature.cpp \
   platform/signature/RootStore.cpp platform/version/PeVersionReader.cpp platform/text/Utf8.cpp \
   -lcrypto -o "$out/signature_fuzz"
+# The messages' English is built in from english.lng, as CMake does it for the program.
+python3 - languages/english.lng platform/messages/EnglishTexts.cpp.in "$out/EnglishTexts.cpp" <<'PY'
+import sys
+lng = open(sys.argv[1], encoding="utf-8", newline="").read()
+template = open(sys.argv[2], encoding="utf-8").read()
+open(sys.argv[3], "w", encoding="utf-8", newline="").write(template.replace("@FERROWICK_ENGLISH_LNG@", lng))
+PY
 clang++ "${flags[@]}" \
   tests/fuzz/RegistryExportFuzz.cpp platform/export/RegistryExport.cpp \
+  platform/messages/Message.cpp "$out/EnglishTexts.cpp" \
   platform/export/unix/Utf16Unix.cpp platform/text/Utf8.cpp platform/text/CaseFold.cpp \
   platform/text/unix/CaseFoldUnix.cpp platform/registry/RegistryBackend.cpp \
   platform/registry/RegistryView.cpp platform/files/FileBytesCommon.cpp \
