@@ -99,6 +99,7 @@ TEST(MessageSources, NoEnglishSentenceIsWrittenInTheCodeThatBuildsMessages) {
       "report/ReportCommand.cpp",
       "report/WindowReport.cpp",
       "report/win32/ReportSourceWin32.cpp",
+      "report/FolderSource.cpp",
   };
   std::vector<fs::path> sources;
   for (const std::string& place : places) {
